@@ -1,0 +1,32 @@
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <span>
+
+#include "dl/records.h"
+
+namespace tessolk::dl {
+
+// The largest coordinate magnitude; exact in binary32.
+inline constexpr float MAX_COORD = 1e7f;
+
+// Coordinates are compared through their bits: with the sign cleared, every
+// finite value up to MAX_COORD has bits at most those of MAX_COORD, while
+// infinities and NaNs have larger ones. -0.0 passes like 0.0.
+inline constexpr std::int32_t MAX_COORD_BITS = std::bit_cast<std::int32_t>(MAX_COORD);
+
+inline constexpr std::int32_t magnitude_bits(float v) noexcept {
+  return std::bit_cast<std::int32_t>(v) & 0x7fffffff;
+}
+
+// The coordinate rule: finite, and magnitude at most MAX_COORD.
+inline constexpr bool coord_ok(float v) noexcept { return magnitude_bits(v) <= MAX_COORD_BITS; }
+
+// True when every value passes coord_ok.
+bool all_coords_ok(std::span<const float> values) noexcept;
+
+// True when any value of any transform fails coord_ok.
+bool any_bad_xform(std::span<const XformRec> xforms) noexcept;
+
+}  // namespace tessolk::dl
