@@ -1,0 +1,38 @@
+#pragma once
+// File-manager functions: item attributes, whole-file and mapped reads, and the
+// user-domain folders where the containing application keeps its files.
+
+#include "foundation/mapped_file.h"
+#include "foundation/url.h"
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace platform {
+
+enum class FileType { Regular, Directory, SymbolicLink, Other };
+
+struct FileAttributes {
+    FileType type;
+    std::uint64_t size;  // of the item itself: a symbolic link's own size
+};
+
+struct FileManager {
+    // lstat of PATH: a symbolic link is described, not followed.
+    static std::expected<FileAttributes, std::error_code> attributesOfItem(std::string_view path);
+    // The whole file, read into memory.
+    static std::expected<std::vector<std::uint8_t>, std::error_code> contentsAtPath(std::string_view path);
+    // The whole file, always mapped (an empty file gives an empty mapping).
+    static std::expected<MappedFile, std::error_code> mappedContentsAtPath(std::string_view path);
+    // $XDG_DATA_HOME when set and absolute, else $HOME/.local/share; none when
+    // HOME is unset or empty too.
+    static std::optional<Url> applicationSupportDirectory();
+    // $XDG_CONFIG_HOME when set and absolute, else $HOME/.config; none likewise.
+    static std::optional<Url> configDirectory();
+};
+
+}  // namespace platform
