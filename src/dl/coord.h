@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <span>
@@ -22,6 +23,13 @@ inline constexpr std::int32_t magnitude_bits(float v) noexcept {
 
 // The coordinate rule: finite, and magnitude at most MAX_COORD.
 inline constexpr bool coord_ok(float v) noexcept { return magnitude_bits(v) <= MAX_COORD_BITS; }
+
+// The box rule for x0, y0, x1, y1: each passes coord_ok, x0 <= x1 and y0 <= y1.
+// Evaluated without early exits so that loops over many boxes stay branch-free.
+inline constexpr bool box_ok(const std::array<float, 4>& box) noexcept {
+  return coord_ok(box[0]) & coord_ok(box[1]) & coord_ok(box[2]) & coord_ok(box[3]) & (box[0] <= box[2]) &
+         (box[1] <= box[3]);
+}
 
 // True when every value passes coord_ok.
 bool all_coords_ok(std::span<const float> values) noexcept;

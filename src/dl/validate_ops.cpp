@@ -1,0 +1,128 @@
+#include <algorithm>
+#include <cstdint>
+
+#include "dl/coord.h"
+#include "dl/validate_group_stack.h"
+#include "dl/validate_steps.h"
+
+namespace tessolk::dl::validation {
+namespace {
+
+// Counts of the vectors that op records refer into.
+struct Targets {
+  std::uint64_t paths, xforms, dashes, clips, images, grads;
+
+  explicit Targets(const DisplayList& list)
+      : paths(list.paths.size()),
+        xforms(list.xforms.size()),
+        dashes(list.dash_ranges.size()),
+        clips(list.clip_stacks.size()),
+        images(list.images.size()),
+        grads(list.grads.size()) {}
+};
+
+bool optional_ok(std::uint32_t ref, std::uint64_t count) { return (ref == NO_INDEX) | (ref < count); }
+bool width_ok(float value) { return (value >= 0.0f) & (value <= MAX_COORD); }
+bool picture_levels_ok(const OpRec& op) {
+  return (op.param_b <= 16) & (op.param_a < std::max<std::uint8_t>(op.param_b, 1));
+}
+bool density_ok(const OpRec& op) { return (op.param_b < 2) | ((op.value > 0.0f) & (op.value <= MAX_COORD)); }
+bool style_ok(std::uint8_t style) { return (style & 0xC2) == 0; }  // bit 1 clear, at most 63
+
+// Every test of a draw at once, without early exits: true only when the ordered
+// checks below would pass too. Most records are passing draws, so this is the
+// loop's path; anything else goes through the ordered checks.
+bool draw_passes(const OpRec& op, const Box& bound, const Targets& n) {
+  const unsigned kind = op.kind;
+  const bool picture = kind == 2;
+  bool ok = (kind <= 4) & style_ok(op.style) & contains(bound, op.box);
+  ok &= picture ? picture_levels_ok(op) & density_ok(op) : (op.param_a <= 2) & (op.param_b <= 2);
+  ok &= !(picture | (kind == 3)) | (op.image_or_grad < n.images);
+  ok &= (kind != 4) | (op.image_or_grad < n.grads);
+  ok &= picture | (op.path < n.paths);
+  ok &= optional_ok(op.xform, n.xforms) & optional_ok(op.dash, n.dashes) & optional_ok(op.clip, n.clips);
+  return ok & width_ok(op.value) & box_ok(op.box);
+}
+
+DlResult<void> check_draw(const OpRec& op, const GroupStack& groups, const Targets& n) {
+  const auto kind = static_cast<OpKind>(op.kind);
+  if (!groups.empty() && !contains(groups.innermost().box, op.box)) return fail(DlError::index("draw outside its group"));
+  if (kind == OpKind::Picture) {
+    if (!picture_levels_ok(op)) return fail(DlError::value("picture level"));
+    if (!density_ok(op)) return fail(DlError::value("picture density"));
+    if (op.image_or_grad >= n.images) return fail(DlError::index("draw image"));
+  } else {
+    if (op.param_a > 2 || op.param_b > 2) return fail(DlError::value("draw kind or style"));
+    if (kind == OpKind::RasterPattern && op.image_or_grad >= n.images) return fail(DlError::index("draw image"));
+    if (kind == OpKind::Gradient && op.image_or_grad >= n.grads) return fail(DlError::index("draw gradient"));
+    if (op.path >= n.paths) return fail(DlError::index("draw path"));
+  }
+  if (!optional_ok(op.xform, n.xforms)) return fail(DlError::index("draw transform"));
+  if (!optional_ok(op.dash, n.dashes)) return fail(DlError::index("draw dash"));
+  if (!optional_ok(op.clip, n.clips)) return fail(DlError::index("draw clip"));
+  if (!width_ok(op.value)) return fail(DlError::value("stroke width"));
+  if (!box_ok(op.box)) return fail(DlError::value("draw box"));
+  return {};
+}
+
+DlResult<void> check_group_begin(const OpRec& op, GroupStack& groups) {
+  if (op.param_a > 3) return fail(DlError::value("group flags"));
+  if (!groups.empty() && !contains(groups.innermost().box, op.box)) return fail(DlError::index("group outside its group"));
+  if (groups.full()) return fail(DlError::limit("group depth"));
+  groups.push(op.box);
+  return {};
+}
+
+DlResult<void> check_mask(const OpRec& op, GroupStack& groups) {
+  if (op.style > 3 || op.param_a > 1) return fail(DlError::value("mask kind"));
+  if (groups.empty() || groups.innermost().masked || !same_box(groups.innermost().box, op.box))
+    return fail(DlError::index("mask outside a group"));
+  groups.innermost().masked = true;
+  return {};
+}
+
+DlResult<void> check_group_end(const OpRec& op, GroupStack& groups) {
+  if (op.style > 3 || op.param_a != 0) return fail(DlError::value("group end"));
+  if (groups.empty() || !same_box(groups.innermost().box, op.box)) return fail(DlError::index("group end"));
+  groups.pop();
+  return {};
+}
+
+DlResult<void> check_group_record(const OpRec& op, GroupStack& groups) {
+  if (op.path != NO_INDEX || op.xform != NO_INDEX || op.dash != NO_INDEX || op.clip != NO_INDEX || op.param_b != 0)
+    return fail(DlError::value("group marker"));
+  if (!(op.value >= 0.0f && op.value <= 1.0f)) return fail(DlError::value("group alpha"));
+  if (!box_ok(op.box)) return fail(DlError::value("draw box"));
+  switch (static_cast<OpKind>(op.kind)) {
+    case OpKind::GroupBegin:
+      return check_group_begin(op, groups);
+    case OpKind::Mask:
+      return check_mask(op, groups);
+    default:
+      return check_group_end(op, groups);
+  }
+}
+
+// The tests of one record in their order.
+DlResult<void> check_op(const OpRec& op, GroupStack& groups, const Targets& n) {
+  if (op.kind > 7 || !style_ok(op.style)) return fail(DlError::value("draw kind or style"));
+  if (op.kind <= 4) return check_draw(op, groups, n);
+  return check_group_record(op, groups);
+}
+
+}  // namespace
+
+DlResult<void> check_ops(const DisplayList& list) {
+  const Targets targets(list);
+  GroupStack groups;
+  for (const OpRec& op : list.ops) {
+    if (draw_passes(op, groups.bound(), targets)) continue;
+    if (auto ok = check_op(op, groups, targets); !ok) return ok;
+  }
+  if (!groups.empty()) return fail(DlError::index("group not closed"));
+  return {};
+}
+
+DlResult<void> check_layers(const DisplayList& list) { return list.oc_info.validate(list.ops.size()); }
+
+}  // namespace tessolk::dl::validation
