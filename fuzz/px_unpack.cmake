@@ -1,0 +1,1 @@
+tessolk_fuzz_target(px_unpack LIBS Tessolk)
