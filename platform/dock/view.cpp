@@ -1,0 +1,7 @@
+#include "dock/view.h"
+
+namespace platform {
+
+NSView::~NSView() = default;
+
+}  // namespace platform
