@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <ostream>
 #include <utility>
 
 namespace tessolk::dl {
@@ -133,47 +134,91 @@ void append_quoted(std::string& out, std::string_view text) {
 
 }  // namespace
 
-DlError DlError::io(std::string message) { return {Io, std::move(message)}; }
-DlError DlError::not_display_list() noexcept { return {NotDisplayList, std::monostate{}}; }
-DlError DlError::old_version(std::uint32_t version) noexcept { return {OldVersion, version}; }
-DlError DlError::future_version(std::uint32_t version) noexcept { return {FutureVersion, version}; }
-DlError DlError::truncated() noexcept { return {Truncated, std::monostate{}}; }
-DlError DlError::header(StaticText rule) noexcept { return {Header, rule.view()}; }
-DlError DlError::checksum(StaticText what) noexcept { return {Checksum, what.view()}; }
-DlError DlError::limit(StaticText what) noexcept { return {Limit, what.view()}; }
-DlError DlError::value(StaticText what) noexcept { return {Value, what.view()}; }
-DlError DlError::index(StaticText what) noexcept { return {Index, what.view()}; }
-DlError DlError::over_memory(std::string message) { return {OverMemory, std::move(message)}; }
+DlError DlError::io(std::string message) {
+  DlError error(Io);
+  error.owned_text_ = std::move(message);
+  return error;
+}
+
+DlError DlError::not_display_list() noexcept { return DlError(NotDisplayList); }
+
+DlError DlError::old_version(std::uint32_t version) noexcept {
+  DlError error(OldVersion);
+  error.version_ = version;
+  return error;
+}
+
+DlError DlError::future_version(std::uint32_t version) noexcept {
+  DlError error(FutureVersion);
+  error.version_ = version;
+  return error;
+}
+
+DlError DlError::truncated() noexcept { return DlError(Truncated); }
+
+DlError DlError::with_static(Kind kind, StaticText text) noexcept {
+  DlError error(kind);
+  error.static_text_ = text.view();
+  return error;
+}
+
+DlError DlError::header(StaticText rule) noexcept { return with_static(Header, rule); }
+DlError DlError::checksum(StaticText what) noexcept { return with_static(Checksum, what); }
+DlError DlError::limit(StaticText what) noexcept { return with_static(Limit, what); }
+DlError DlError::value(StaticText what) noexcept { return with_static(Value, what); }
+DlError DlError::index(StaticText what) noexcept { return with_static(Index, what); }
+
+DlError DlError::over_memory(std::string message) {
+  DlError error(OverMemory);
+  error.owned_text_ = std::move(message);
+  return error;
+}
 
 std::string_view DlError::code() const noexcept { return row(kind_).code; }
 
 std::string DlError::detail() const {
-  struct Visitor {
-    std::string operator()(std::monostate) const { return {}; }
-    std::string operator()(std::uint32_t version) const { return "version " + std::to_string(version); }
-    std::string operator()(std::string_view text) const { return std::string(text); }
-    std::string operator()(const std::string& text) const { return text; }
-  };
-  return std::visit(Visitor{}, payload_);
+  switch (kind_) {
+    case Io:
+    case OverMemory: return owned_text_;
+    case OldVersion:
+    case FutureVersion: return "version " + std::to_string(version_);
+    case NotDisplayList:
+    case Truncated: return {};
+    case Header:
+    case Checksum:
+    case Limit:
+    case Value:
+    case Index: return std::string(static_text_);
+  }
+  return {};
 }
 
 std::string DlError::debug_text() const {
   std::string out(row(kind_).name);
-  struct Visitor {
-    std::string& out;
-    void operator()(std::monostate) const {}
-    void operator()(std::uint32_t version) const { out += '(';
-      out += std::to_string(version);
-      out += ')'; }
-    void operator()(std::string_view text) const {
+  switch (kind_) {
+    case NotDisplayList:
+    case Truncated: break;
+    case OldVersion:
+    case FutureVersion:
       out += '(';
-      append_quoted(out, text);
+      out += std::to_string(version_);
       out += ')';
-    }
-    void operator()(const std::string& text) const { (*this)(std::string_view(text)); }
-  };
-  std::visit(Visitor{out}, payload_);
+      break;
+    case Io:
+    case OverMemory:
+    case Header:
+    case Checksum:
+    case Limit:
+    case Value:
+    case Index:
+      out += '(';
+      append_quoted(out, detail());
+      out += ')';
+      break;
+  }
   return out;
 }
+
+std::ostream& operator<<(std::ostream& out, const DlError& error) { return out << error.debug_text(); }
 
 }  // namespace tessolk::dl

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <expected>
+#include <iosfwd>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "dl/static_text.h"
 
@@ -50,13 +50,18 @@ class [[nodiscard]] DlError {
   std::string debug_text() const;
 
   friend bool operator==(const DlError&, const DlError&) = default;
+  // Writes debug_text(), for test diagnostics.
+  friend std::ostream& operator<<(std::ostream& out, const DlError& error);
 
  private:
-  using Payload = std::variant<std::monostate, std::uint32_t, std::string_view, std::string>;
-  DlError(Kind kind, Payload payload) noexcept : kind_(kind), payload_(std::move(payload)) {}
+  explicit DlError(Kind kind) noexcept : kind_(kind) {}
+  static DlError with_static(Kind kind, StaticText text) noexcept;
 
+  // The kind decides which payload is meaningful; the others stay empty.
   Kind kind_;
-  Payload payload_;
+  std::uint32_t version_ = 0;
+  std::string_view static_text_;
+  std::string owned_text_;
 };
 
 template <class T>
