@@ -1,14 +1,22 @@
 #include "dl/reader.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dl/file_source.h"
@@ -191,6 +199,41 @@ TEST(FileSource, OpenAndReadFailuresCarryTheSystemError) {
   auto result = reader.read_exact(one);
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().text(), "Is a directory (os error 21)");
+}
+
+TEST(FileSource, ReadInterruptedBySignalIsResumed) {
+  // A read from an empty FIFO blocks; a signal whose handler does not ask for
+  // restarting makes it fail with EINTR.
+  std::string dir = (std::filesystem::temp_directory_path() / "reader_test.XXXXXX").string();
+  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  const std::string fifo = dir + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+  struct sigaction interrupt{}, previous{};
+  interrupt.sa_handler = [](int) {};
+  sigemptyset(&interrupt.sa_mask);
+  interrupt.sa_flags = 0;
+  ASSERT_EQ(::sigaction(SIGUSR1, &interrupt, &previous), 0);
+
+  const pthread_t reading_thread = ::pthread_self();
+  std::jthread writer([&] {
+    int fd = ::open(fifo.c_str(), O_WRONLY);  // returns once the reader has opened it
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::pthread_kill(reading_thread, SIGUSR1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(::write(fd, "hello", 5), 5);
+    ::close(fd);
+  });
+  auto source = FileSource::open(fifo);
+  ASSERT_TRUE(source) << source.error().text();
+  Reader reader(*source);
+  std::array<std::byte, 5> got{};
+  auto result = reader.read_exact(got);
+  writer.join();
+  ::sigaction(SIGUSR1, &previous, nullptr);
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(result) << result.error().text();
+  EXPECT_EQ(std::memcmp(got.data(), "hello", 5), 0);
 }
 
 }  // namespace
