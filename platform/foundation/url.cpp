@@ -85,10 +85,11 @@ std::size_t lastComponentStart(std::string_view trimmed) {
     return slash == std::string_view::npos ? 0 : slash + 1;
 }
 
-// Offset of the dot that starts the extension within a component, or npos.
+// Offset of the dot that starts a non-empty extension within a component, or
+// npos. A leading dot marks a hidden name, not an extension.
 std::size_t extensionDot(std::string_view component) {
     auto dot = component.rfind('.');
-    if (dot == std::string_view::npos || dot == 0) return std::string_view::npos;
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == component.size()) return std::string_view::npos;
     return dot;
 }
 
