@@ -13,7 +13,6 @@ public:
     NSView& operator=(const NSView&) = delete;
 
     Rect frame() const { return frame_; }
-    void setFrame(Rect frame) { frame_ = frame; }
     Rect bounds() const { return {{0, 0}, frame_.size}; }
 
     // Draws into the current graphics context, whose origin is the view's own

@@ -152,6 +152,8 @@ TEST_F(VelnaroDockTileTest, APictureOfAnotherAspectIsShownWholeAtItsProportional
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->frame(), platform::makeRect(0, 0, 128, 128));
     EXPECT_EQ(view->imageScaling(), platform::NSImageScaling::NSImageScaleProportionallyUpOrDown);
+    ASSERT_NE(view->image(), nullptr);
+    EXPECT_EQ(view->image()->size(), (platform::Size{200, 100}));
 
     const auto picture = recording.tile->render();
     ASSERT_NE(picture, nullptr);
