@@ -13,6 +13,8 @@ namespace platform {
 namespace {
 
 constexpr const char* systemFontFamily = "DejaVu Sans";
+// Longer texts are cut: a label never needs more, and layout time grows with length.
+constexpr std::size_t maxTextBytes = std::size_t{1} << 16;
 
 struct LayoutDeleter {
     void operator()(PangoLayout* layout) const { g_object_unref(layout); }
@@ -94,8 +96,11 @@ void BitmapContext::drawText(std::string_view text, const TextAttributes& attrib
     } else {
         pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
     }
-    // Pango takes the text as UTF-8; invalid sequences are shown as replacement glyphs.
-    pango_layout_set_text(layout.get(), text.data(), static_cast<int>(std::min<std::size_t>(text.size(), 1 << 20)));
+    // Pango wants valid UTF-8 and warns on standard error otherwise: file names need
+    // not be, so their invalid bytes become replacement characters first.
+    std::unique_ptr<gchar, decltype(&g_free)> valid(
+        g_utf8_make_valid(text.data(), static_cast<gssize>(std::min<std::size_t>(text.size(), maxTextBytes))), &g_free);
+    pango_layout_set_text(layout.get(), valid.get(), -1);
 
     setSourceColor(cairo, attributes.color);
     cairo_set_operator(cairo, cairoOperator(state_->attributes.operation));

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -269,6 +271,27 @@ TEST(Text, SemiboldInksMoreThanRegular) {
         return inkOf(*ctx.makeImage()).total;
     };
     EXPECT_GT(inkFor(FontWeight::Semibold), inkFor(FontWeight::Regular) * 11 / 10);
+}
+
+TEST(Text, InvalidUtf8IsDrawnQuietly) {
+    BitmapContext ctx = context(200, 40);
+    ::testing::internal::CaptureStderr();
+    ctx.drawText("name \xFF\xFE with bad bytes \xC3", labelStyle(12), makeRect(0, 0, 200, 40));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_GT(inkOf(*ctx.makeImage()).total, 0);
+}
+
+TEST(Text, AttributedStringDrawsIntoTheCurrentContext) {
+    BitmapContext direct = context(120, 30);
+    direct.drawText("Tool set", labelStyle(12, FontWeight::Semibold), makeRect(0, 0, 120, 30));
+    BitmapContext current = context(120, 30);
+    GraphicsContext::setCurrent(GraphicsContext::withBitmapContext(current, false));
+    AttributedString("Tool set", labelStyle(12, FontWeight::Semibold)).drawInRect(makeRect(0, 0, 120, 30));
+    GraphicsContext::setCurrent(nullptr);
+    BitmapRef a = direct.makeImage();
+    BitmapRef b = current.makeImage();
+    EXPECT_TRUE(std::equal(a->pixels().begin(), a->pixels().end(), b->pixels().begin()));
+    EXPECT_GT(inkOf(*b).total, 0);
 }
 
 TEST(Text, NothingIsDrawnIntoAnEmptyRectangle) {
