@@ -58,6 +58,8 @@ Rect rect_of(const Box& box, const std::array<float, 2>& page, std::uint32_t n) 
 
 }  // namespace
 
+std::string outcome(const dl::DlResult<void>& result) { return result ? "ok" : result.error().debug_text(); }
+
 std::uint32_t cell_of(float v, float side, std::uint32_t n) {
   float q = v / side;
   q = q * static_cast<float>(n);
@@ -69,6 +71,11 @@ std::uint32_t cell_of(float v, float side, std::uint32_t n) {
 
 void fill_grid(dl::DisplayList& list) {
   const std::uint32_t n = list.grid_size;
+  if (n == 0) {  // no cells to list anything in
+    list.cell_start.assign(1, 0);
+    list.cell_ops.clear();
+    return;
+  }
   const std::size_t cells = std::size_t{n} * n;
   std::vector<Rect> rects;
   rects.reserve(list.ops.size());

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "dl/display_list.h"
@@ -88,6 +89,10 @@ class PageBuilder {
   dl::DisplayList list_;
   std::vector<Box> group_boxes_;
 };
+
+// "ok", or the error's debug form such as Value("page size"): one string that
+// names both the kind and the detail, for comparing in tables.
+std::string outcome(const dl::DlResult<void>& result);
 
 // The grid column or row of coordinate v on an axis of length `side`, n cells.
 std::uint32_t cell_of(float v, float side, std::uint32_t n);
