@@ -3,6 +3,7 @@
 #include <memory>
 #include <span>
 
+#include "dl/container.h"
 #include "px/codec.h"
 #include "px/pixels.h"
 #include "sys/crc32.h"
@@ -63,6 +64,24 @@ dl::DisplayList page_with_images() {
   list.images.push_back(zstd_image(4, 3, 3, 3));
   list.images.push_back(zstd_image(7, 1, 4, 4));
   return list;
+}
+
+std::shared_ptr<const px::Packed> stored_blob(std::size_t len, bool crc_ok) {
+  std::vector<std::uint8_t> bytes(len, 0x5A);
+  const std::uint32_t crc = sys::Crc32::of(std::as_bytes(std::span(bytes))) + (crc_ok ? 0 : 1);
+  return std::make_shared<const px::Packed>(px::PackedSource{px::PackedSource::Memory{std::move(bytes)}}, 1, 1, crc,
+                                            px::Encoding::Zstd, 1);
+}
+
+dl::DisplayList page_over_the_file_limit(std::shared_ptr<const px::Packed> first) {
+  constexpr std::size_t kBlob = 1 << 20;
+  dl::DisplayList page = empty_page();
+  const auto shared = stored_blob(kBlob, true);
+  page.images.push_back(dl::Image{px::Pixels{px::Pixels::Packed{std::move(first)}}, 1, 1});
+  while (page.images.size() * kBlob <= dl::MAX_FILE_LEN) {
+    page.images.push_back(dl::Image{px::Pixels{px::Pixels::Packed{shared}}, 1, 1});
+  }
+  return page;
 }
 
 std::vector<std::byte> file_of(const dl::DisplayList& list) { return list.to_bytes().value(); }
