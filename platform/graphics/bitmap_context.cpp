@@ -30,16 +30,18 @@ namespace {
 constexpr int maxSide = 16384;
 constexpr std::int64_t maxPixels = std::int64_t{64} << 20;
 
+// Cairo's GOOD filter already averages the covered area when shrinking and
+// interpolates when enlarging; BEST costs about five times as much for no visible
+// gain at thumbnail sizes, so High uses GOOD too.
 cairo_filter_t filterFor(InterpolationQuality quality) {
     switch (quality) {
     case InterpolationQuality::None:
         return CAIRO_FILTER_NEAREST;
     case InterpolationQuality::Low:
         return CAIRO_FILTER_FAST;
-    case InterpolationQuality::High:
-        return CAIRO_FILTER_BEST;
     case InterpolationQuality::Default:
     case InterpolationQuality::Medium:
+    case InterpolationQuality::High:
         break;
     }
     return CAIRO_FILTER_GOOD;

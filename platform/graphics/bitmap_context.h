@@ -57,9 +57,8 @@ public:
     // The pixels drawn so far, top row first.
     BitmapRef makeImage() const;
 
-    struct State;
-
 private:
+    struct State;  // the cairo surface and state, in bitmap_context_state.h
     explicit BitmapContext(std::shared_ptr<State> state) : state_(std::move(state)) {}
     std::shared_ptr<State> state_;
 };
