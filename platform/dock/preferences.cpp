@@ -1,6 +1,7 @@
 #include "dock/preferences.h"
 
 #include "dock/bounded_file_read.h"
+#include "dock/plist_shape.h"
 #include "foundation/file_manager.h"
 
 #include <map>
@@ -44,7 +45,7 @@ Loaded load(std::string_view domain) {
     const auto attributes = FileManager::attributesOfItem(path);
     if (!attributes && attributes.error() == std::errc::no_such_file_or_directory) return {{}, true};
     const auto bytes = contentsOfRegularFile(path, maxPreferencesBytes);
-    if (!bytes) return {{}, false};
+    if (!bytes || !plistShapeIsSafe(*bytes)) return {{}, false};
     const auto root = readPropertyList(*bytes);
     if (!root || !root->dictionary()) return {{}, false};
     return {*root->dictionary(), true};

@@ -1,6 +1,7 @@
 #include "VelnaroChoice.hpp"
 
 #include "dock_fixture.h"
+#include "plist_samples.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,13 @@ TEST_F(VelnaroChoiceTest, AMalformedPreferencesFileLetsTheFileDecide) {
                              "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>ocean</string></array></plist>"}) {
         writeFile(world.preferencesFile(), text);
         EXPECT_EQ(velnaroChoice(), "forest") << text;
+    }
+    // Shapes that would exhaust the stack or the memory of the property-list parser.
+    for (const std::string& hostile : {dock_test::xmlNestedArrays(200000), dock_test::binaryNestedArrays({.depth = 100000}),
+                                       dock_test::binaryNestedArrays({.depth = 60, .twice = true}),
+                                       dock_test::binaryNestedArrays({.depth = 3, .cycle = true})}) {
+        writeFile(world.preferencesFile(), hostile);
+        EXPECT_EQ(velnaroChoice(), "forest") << hostile.size() << " bytes";
     }
 }
 
