@@ -28,14 +28,18 @@ Rgba brand() {
     return {byte(color.red), byte(color.green), byte(color.blue), 255};
 }
 
-// The written PNG, decoded; checks that it is 8-bit RGBA.
-platform::BitmapRef readPng(const std::string& path) {
+// The written PNG, decoded: nullptr unless it is 8-bit RGBA of WIDTH x HEIGHT.
+platform::BitmapRef readPng(const std::string& path, std::uint32_t width, std::uint32_t height) {
     const auto bytes = platform::FileManager::contentsAtPath(path);
     if (!bytes || bytes->size() < 26) return nullptr;
     EXPECT_EQ((*bytes)[24], 8) << "bit depth";
     EXPECT_EQ((*bytes)[25], 6) << "colour type";
     const auto source = platform::ImageSource::create(*bytes);
-    return source ? source->image(0) : nullptr;
+    const auto picture = source ? source->image(0) : nullptr;
+    if (!picture) return nullptr;
+    EXPECT_EQ(picture->width(), width);
+    EXPECT_EQ(picture->height(), height);
+    return picture->width() == width && picture->height() == height ? picture : nullptr;
 }
 
 class Extensions : public testing::Test {
@@ -59,10 +63,8 @@ TEST_F(Extensions, ThumbnailWithoutPreviewIsTheCard) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
-    const auto png = readPng(dir / "out.png");
+    const auto png = readPng(dir / "out.png", 256, 192);
     ASSERT_TRUE(png);
-    EXPECT_EQ(png->width(), 256u);
-    EXPECT_EQ(png->height(), 192u);
     // g = 1.92: the band from y 178.56, the logo 65.28 high from y 80.64, centred.
     EXPECT_EQ(pixelAt(*png, 128, 185), brand());
     EXPECT_EQ(pixelAt(*png, 128, 113.28), brand());
@@ -77,10 +79,8 @@ TEST_F(Extensions, PreviewWithoutPreviewIsTheCardTitledWithTheName) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "Quarterly\n");
     EXPECT_EQ(run.err, "");
-    const auto png = readPng(dir / "out.png");
+    const auto png = readPng(dir / "out.png", 480, 360);
     ASSERT_TRUE(png);
-    EXPECT_EQ(png->width(), 480u);
-    EXPECT_EQ(png->height(), 360u);
     // g = 3.6: the logo 122.4 high from y 151.2.
     EXPECT_EQ(pixelAt(*png, 240, 212.4), brand());
     EXPECT_EQ(pixelAt(*png, 240, 150), white);
@@ -92,19 +92,15 @@ TEST_F(Extensions, PictureIsFittedForTheThumbnailAndKeptForThePreview) {
     const ProgramRun small = thumbnail({"-s", "512", input, dir / "thumbnail.png"});
     EXPECT_EQ(small.status, 0);
     EXPECT_EQ(small.err, "");
-    const auto thumbnailPng = readPng(dir / "thumbnail.png");
+    const auto thumbnailPng = readPng(dir / "thumbnail.png", 512, 341);
     ASSERT_TRUE(thumbnailPng);
-    EXPECT_EQ(thumbnailPng->width(), 512u);
-    EXPECT_EQ(thumbnailPng->height(), 341u);
     EXPECT_EQ(pixelAt(*thumbnailPng, 256, 170), coral);
 
     const ProgramRun large = preview({input, dir / "preview.png"});
     EXPECT_EQ(large.status, 0);
     EXPECT_EQ(large.out, "Plan\n");
-    const auto previewPng = readPng(dir / "preview.png");
+    const auto previewPng = readPng(dir / "preview.png", 300, 200);
     ASSERT_TRUE(previewPng);
-    EXPECT_EQ(previewPng->width(), 300u);
-    EXPECT_EQ(previewPng->height(), 200u);
     EXPECT_EQ(pixelAt(*previewPng, 0.5, 0.5), coral);
 }
 
@@ -116,15 +112,11 @@ TEST_F(Extensions, TitleDropsOnlyTheLastExtension) {
 TEST_F(Extensions, SizeMayBeWidthByHeight) {
     const std::string input = document("Kit.velnarotools", "{}");
     ASSERT_EQ(thumbnail({"-s", "64x32", input, dir / "wide.png"}).status, 0);
-    const auto wide = readPng(dir / "wide.png");
+    const auto wide = readPng(dir / "wide.png", 43, 32);
     ASSERT_TRUE(wide);
-    EXPECT_EQ(wide->width(), 43u);
-    EXPECT_EQ(wide->height(), 32u);
     ASSERT_EQ(thumbnail({"-s", "0", input, dir / "none.png"}).status, 0);
-    const auto none = readPng(dir / "none.png");
+    const auto none = readPng(dir / "none.png", 1, 1);
     ASSERT_TRUE(none);
-    EXPECT_EQ(none->width(), 1u);
-    EXPECT_EQ(none->height(), 1u);
 }
 
 TEST_F(Extensions, MalformedArgumentsGiveTheUsageLine) {
