@@ -38,6 +38,10 @@ std::optional<HostRequest> parse(std::span<const std::string> arguments)
     std::size_t i = 0;
     for (; i < arguments.size() && arguments[i].starts_with("--"); i += 2) {
         const std::string& option = arguments[i];
+        if (option == "--") {
+            ++i;
+            break;
+        }
         if (i + 1 >= arguments.size()) return std::nullopt;
         const std::string& value = arguments[i + 1];
         if (option == "--kind" && !kindGiven) {

@@ -5,8 +5,8 @@
 // the working directory). The menu for kind N (default 0) is printed as one JSON line,
 // or "null" when there is none; with --choose, the action of the submenu item tagged TAG
 // is then sent to the extension, as when the user picks it. Options come before the
-// paths. Exit status 0; malformed arguments: usage on standard error and 64; standard
-// output that cannot be written: one line on standard error and 1.
+// paths; "--" ends them. Exit status 0; malformed arguments: usage on standard error and
+// 64; standard output that cannot be written: one line on standard error and 1.
 
 #include "findersync/fi_finder_sync.h"
 
