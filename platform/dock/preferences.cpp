@@ -63,17 +63,18 @@ bool CFPreferencesAppSynchronize(std::string_view applicationID) {
 
 std::optional<PlistValue> CFPreferencesCopyAppValue(std::string_view key, std::string_view applicationID) {
     Domains& shared = domains();
-    {
-        const std::scoped_lock lock(shared.mutex);
-        const auto domain = shared.values.find(applicationID);
-        if (domain != shared.values.end()) {
-            const auto value = domain->second.find(key);
-            if (value == domain->second.end()) return std::nullopt;
-            return value->second;
-        }
+    std::unique_lock lock(shared.mutex);
+    auto domain = shared.values.find(applicationID);
+    if (domain == shared.values.end()) {
+        // Read without the lock; a synchronize meanwhile keeps its newer values.
+        lock.unlock();
+        Loaded loaded = load(applicationID);
+        lock.lock();
+        domain = shared.values.try_emplace(std::string(applicationID), std::move(loaded.values)).first;
     }
-    CFPreferencesAppSynchronize(applicationID);
-    return CFPreferencesCopyAppValue(key, applicationID);
+    const auto value = domain->second.find(key);
+    if (value == domain->second.end()) return std::nullopt;
+    return value->second;
 }
 
 }  // namespace platform

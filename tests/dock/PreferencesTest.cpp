@@ -70,6 +70,15 @@ TEST(Preferences, SynchronizeRereadsTheFile) {
     EXPECT_EQ(platform::CFPreferencesCopyAppValue("VelnaroAppIcon", domain), std::nullopt);
 }
 
+TEST(Preferences, ADomainNeverSynchronizedIsReadOnFirstUse) {
+    const TempWorld world;
+    dock_test::writeFile(world.configHome() / "com.korvidane.unsynced.plist",
+                         "<plist version=\"1.0\"><dict><key>k</key><string>v</string></dict></plist>");
+    const auto value = platform::CFPreferencesCopyAppValue("k", "com.korvidane.unsynced");
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(*value->string(), "v");
+}
+
 TEST(Preferences, AnUnreadableFileLeavesTheDomainEmpty) {
     const TempWorld world;
     for (const char* text : {"garbage", "bplist00", "<plist version=\"1.0\"><string>x</string></plist>"}) {
