@@ -120,21 +120,6 @@ Bytes withCorruptData(const Bytes& png) {
     return pngOf(chunks);
 }
 
-std::string base64(std::span<const std::uint8_t> bytes) {
-    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::size_t left = bytes.size() - i;
-        const std::uint32_t group = std::uint32_t{bytes[i]} << 16 | (left > 1 ? std::uint32_t{bytes[i + 1]} << 8 : 0) |
-                                    (left > 2 ? std::uint32_t{bytes[i + 2]} : 0);
-        text += alphabet[group >> 18 & 63];
-        text += alphabet[group >> 12 & 63];
-        text += left > 1 ? alphabet[group >> 6 & 63] : '=';
-        text += left > 2 ? alphabet[group & 63] : '=';
-    }
-    return text;
-}
-
 std::string previewMember(std::string_view png, std::string_view w, std::string_view h) {
     return "{\"png\":\"" + std::string(png) + "\",\"w\":" + std::string(w) + ",\"h\":" + std::string(h) + "}";
 }

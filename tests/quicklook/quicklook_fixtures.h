@@ -2,6 +2,7 @@
 // Documents and PNG files for the Quick Look tests, built from our own PNG writer and
 // patched chunk by chunk.
 
+#include "base64_encoding.h"
 #include "graphics/bitmap.h"
 
 #include <array>
@@ -27,7 +28,6 @@ Bytes animated(const Bytes& png, std::uint32_t frames);
 // PNG whose compressed picture data is damaged, with valid chunk checksums.
 Bytes withCorruptData(const Bytes& png);
 
-std::string base64(std::span<const std::uint8_t> bytes);
 // {"png":PNG,"w":W,"h":H} with the three values written as given.
 std::string previewMember(std::string_view png, std::string_view w, std::string_view h);
 // The preview member of PNG with its own width and height.
