@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <system_error>
 #include <variant>
 
@@ -75,7 +76,7 @@ std::vector<PackedImage> pack_on_threads(const DisplayList& list, std::span<cons
   for (std::span<const std::size_t> chunk : chunks) {
     auto& worker = *workers.emplace_back(std::make_unique<PackWorker>());
     try {
-      worker.thread = std::jthread([&list, chunk, pack, &worker] {
+      worker.thread = std::thread([&list, chunk, pack, &worker] {
         // An exception leaving the worker is a fault of the program; it is raised on the
         // calling thread when the worker is joined.
         try {

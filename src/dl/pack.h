@@ -39,10 +39,17 @@ struct PackSelection {
 /// Packs the decoded images of one chunk, in order.
 [[nodiscard]] std::vector<PackedImage> pack_chunk(const DisplayList& list, std::span<const std::size_t> chunk);
 
-/// What one worker hands back when it is joined: its results, or the message of the
-/// fault that ended it.
+/// One scoped worker and what it hands back when it is joined: its results, or the
+/// message of the fault that ended it. A worker never outlives its PackWorker.
 struct PackWorker {
-  std::jthread thread;
+  PackWorker() = default;
+  PackWorker(const PackWorker&) = delete;
+  PackWorker& operator=(const PackWorker&) = delete;
+  ~PackWorker() {
+    if (thread.joinable()) thread.join();
+  }
+
+  std::thread thread;
   std::vector<PackedImage> result;
   std::string fault;
   bool faulted = false;

@@ -6,11 +6,11 @@
 
 #include <array>
 #include <bit>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -44,12 +44,21 @@ std::string digest_of_file(const std::vector<std::byte>& file) {
   return hex;
 }
 
-// The success line with its three timings replaced by T; fails when they are not
-// fixed-point numbers with one decimal.
-std::string without_timings(const std::string& line) {
-  static const std::regex timing(R"re("(load|validate|decode)_ms":[0-9]+\.[0-9],)re");
-  std::string masked = std::regex_replace(line, timing, "\"$1_ms\":T,");
-  return masked;
+// The success line with its three timings replaced by T, each checked to be digits, a
+// point and one digit.
+std::string without_timings(std::string line) {
+  for (std::string_view key : {"\"load_ms\":", "\"validate_ms\":", "\"decode_ms\":"}) {
+    const std::size_t start = line.find(key);
+    if (start == std::string::npos) return line;
+    const std::size_t from = start + key.size();
+    std::size_t end = from;
+    while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end]))) ++end;
+    const bool one_decimal = end > from && end + 2 < line.size() && line[end] == '.' &&
+                             std::isdigit(static_cast<unsigned char>(line[end + 1])) && line[end + 2] == ',';
+    if (!one_decimal) return line;
+    line = line.substr(0, from) + "T" + line.substr(end + 2);
+  }
+  return line;
 }
 
 // A file in the temporary folder, removed at the end of the test.
