@@ -17,7 +17,6 @@ bool needs_code_point_escape(UChar32 c) {
     case U_FORMAT_CHAR:
     case U_PRIVATE_USE_CHAR:
     case U_UNASSIGNED:
-    case U_SURROGATE:
     case U_SPACE_SEPARATOR:
     case U_LINE_SEPARATOR:
     case U_PARAGRAPH_SEPARATOR:
