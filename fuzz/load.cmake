@@ -1,0 +1,1 @@
+tessolk_fuzz_target(load LIBS Tessolk)
