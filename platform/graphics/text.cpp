@@ -3,7 +3,6 @@
 #include "graphics/bitmap_context_state.h"
 #include "graphics/graphics_context.h"
 
-#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <cmath>
@@ -25,16 +24,6 @@ struct FontDescriptionDeleter {
 struct FontOptionsDeleter {
     void operator()(cairo_font_options_t* options) const { cairo_font_options_destroy(options); }
 };
-
-// Pango, cairo and fontconfig keep font caches for the life of the process; they
-// are released at exit so that leak checkers see a clean process.
-struct FontCachesAtExit {
-    ~FontCachesAtExit() {
-        pango_cairo_font_map_set_default(nullptr);
-        cairo_debug_reset_static_data();
-        FcFini();
-    }
-} const fontCachesAtExit;
 
 PangoAlignment pangoAlignment(TextAlignment alignment) {
     switch (alignment) {
