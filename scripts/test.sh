@@ -7,6 +7,7 @@ cd "$root"
 bash scripts/setup.sh
 
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
+export LSAN_OPTIONS=print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 bash scripts/build.sh build
