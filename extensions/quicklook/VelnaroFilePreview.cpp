@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <filesystem>
+#include <system_error>
 
 namespace VelnaroFile {
 
@@ -16,6 +18,10 @@ platform::BitmapRef preview(const platform::Url& url) {
     if (!attributes) return nullptr;
     if (attributes->size < 2 || attributes->size > static_cast<std::uint64_t>(maxFileBytes)) return nullptr;
 
+    // The size above is a symbolic link's own; what it points to is mapped only when it is a
+    // regular file, since opening a FIFO there would block for good.
+    std::error_code failure;
+    if (!std::filesystem::is_regular_file(url.path(), failure)) return nullptr;
     const auto mapped = platform::FileManager::mappedContentsAtPath(url.path());
     if (!mapped) return nullptr;
     const auto bytes = mapped->bytes();

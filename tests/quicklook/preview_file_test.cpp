@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -56,6 +57,16 @@ TEST(PreviewFile, UnreadableAndTinyFilesGiveNone) {
     EXPECT_FALSE(previewOf(dir / "one"));
     EXPECT_FALSE(previewOf(dir / "folder"));
     EXPECT_FALSE(VelnaroFile::preview(*platform::Url::fromString("velnaro://finder?a=open")));
+}
+
+TEST(PreviewFile, LinkedDocumentIsReadButLinkedFifoIsNotOpened) {
+    ScratchDir dir;
+    writeFile(dir / "Plan.velnaroboard", documentWith(member));
+    std::filesystem::create_symlink(dir / "Plan.velnaroboard", dir / "Link.velnaroboard");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink(dir / "fifo", dir / "Fifo.velnaroboard");
+    EXPECT_TRUE(previewOf(dir / "Link.velnaroboard"));
+    EXPECT_FALSE(previewOf(dir / "Fifo.velnaroboard"));
 }
 
 TEST(PreviewFile, MemberMustEndWithinTheScannedBytes) {
