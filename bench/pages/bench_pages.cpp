@@ -153,7 +153,7 @@ void add_cedes(PageBuilder& b, std::uint64_t count, Random& random) {
   }
 }
 
-// Photo-like RGBA8: smooth light over the picture, larger shapes, and a few bits of sensor
+// Photo-like RGBA8: smooth light over the picture, larger shapes, and five bits of sensor
 // noise; `channels` 1 makes it grey and opaque, 3 opaque.
 std::vector<std::uint8_t> photo_pixels(std::uint32_t width, std::uint32_t height, std::uint8_t channels,
                                        Random& random) {
@@ -167,10 +167,10 @@ std::vector<std::uint8_t> photo_pixels(std::uint32_t width, std::uint32_t height
       const float light = 96.0f + 64.0f * std::sin(static_cast<float>(x) * fx) * sy;
       const std::uint32_t noise = random.next();
       const auto base = static_cast<int>(light) + ((x / 64 + y / 64) % 5) * 12;
-      const auto r = static_cast<std::uint8_t>(base + (noise & 7));
+      const auto r = static_cast<std::uint8_t>(base + (noise & 31));
       p[0] = r;
-      p[1] = channels == 1 ? r : static_cast<std::uint8_t>(base / 2 + 40 + ((noise >> 3) & 7));
-      p[2] = channels == 1 ? r : static_cast<std::uint8_t>(200 - base / 2 + ((noise >> 6) & 7));
+      p[1] = channels == 1 ? r : static_cast<std::uint8_t>(base / 2 + 40 + ((noise >> 5) & 31));
+      p[2] = channels == 1 ? r : static_cast<std::uint8_t>(200 - base / 2 + ((noise >> 10) & 31));
       p[3] = channels == 4 ? static_cast<std::uint8_t>(128 + (x * 127) / width) : 255;
     }
   }
@@ -216,8 +216,8 @@ dl::DisplayList image_page(std::uint64_t target_bytes) {
   const Shared s = shared_records(b, gradients_for(draws));
   const double scale = std::min(1.0, std::sqrt(static_cast<double>(target_bytes) / (1u << 30)));
 
-  // Zstd at level 1 stores such pixels in about half their bytes; so half the page is about
-  // the image bytes decoded, at one byte per channel.
+  // Zstd at level 1 stores such pixels in about 0.6 of their bytes: images of target_bytes
+  // decoded, at one byte per channel, make up about half the page.
   std::uint64_t image_bytes = 0;
   for (std::size_t i = 0; image_bytes < target_bytes; ++i) {
     const ImageSpec& spec = IMAGE_SPECS[i % IMAGE_SPECS.size()];
