@@ -30,6 +30,9 @@ fi
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tessolk-fuzz.XXXXXX")
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:allocator_may_return_null=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# Reports name functions and lines when a symbolizer is installed.
+symbolizer=$(command -v llvm-symbolizer-16 || command -v llvm-symbolizer || true)
+if [ -n "$symbolizer" ]; then export ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-$symbolizer}; fi
 
 failed=()
 for name in "${targets[@]}"; do
