@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -27,8 +28,9 @@ inline constexpr bool coord_ok(float v) noexcept { return magnitude_bits(v) <= M
 // The box rule for x0, y0, x1, y1: each passes coord_ok, x0 <= x1 and y0 <= y1.
 // Evaluated without early exits so that loops over many boxes stay branch-free.
 inline constexpr bool box_ok(const std::array<float, 4>& box) noexcept {
-  return coord_ok(box[0]) & coord_ok(box[1]) & coord_ok(box[2]) & coord_ok(box[3]) & (box[0] <= box[2]) &
-         (box[1] <= box[3]);
+  const float x0 = box[0], y0 = box[1], x1 = box[2], y1 = box[3];
+  const std::int32_t widest = std::max({magnitude_bits(x0), magnitude_bits(y0), magnitude_bits(x1), magnitude_bits(y1)});
+  return (widest <= MAX_COORD_BITS) & (x0 <= x1) & (y0 <= y1);
 }
 
 // True when every value passes coord_ok.

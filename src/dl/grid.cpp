@@ -1,8 +1,9 @@
 #include <cstdint>
 #include <span>
-#include <vector>
 
+#include "dl/container.h"
 #include "dl/display_list.h"
+#include "dl/grid.h"
 #include "dl/grid_cells.h"
 
 namespace tessolk::dl {
@@ -11,8 +12,10 @@ namespace {
 DlResult<void> fail(StaticText detail) { return std::unexpected(DlError::index(detail)); }
 
 // The cell starts: the right count, from 0 to the entry count, never decreasing.
-DlResult<void> check_starts(std::span<const std::uint32_t> starts, std::uint64_t cells, std::uint64_t entries) {
-  if (starts.size() != cells + 1) return fail("grid size");
+// validate() has limited the grid size already; a direct call could not.
+DlResult<void> check_starts(std::span<const std::uint32_t> starts, std::uint32_t n, std::uint64_t entries) {
+  const std::uint64_t cells = std::uint64_t{n} * n;
+  if (n < 1 || n > MAX_GRID || starts.size() != cells + 1) return fail("grid size");
   if (starts.front() != 0 || starts.back() != entries) return fail("grid ends");
   std::int32_t decreasing = 0;
   for (std::size_t k = 1; k < starts.size(); ++k) decreasing |= starts[k - 1] > starts[k];
@@ -22,42 +25,49 @@ DlResult<void> check_starts(std::span<const std::uint32_t> starts, std::uint64_t
 
 }  // namespace
 
+// The starts are checked before the coverage: a grid size out of range must not
+// size the counters.
 DlResult<void> DisplayList::check_grid() const {
-  const std::uint32_t n = grid_size;
-  const std::uint64_t cells = std::uint64_t{n} * n;
-  const std::uint64_t entries = cell_ops.size();
-  if (auto ok = check_starts(cell_start, cells, entries); !ok) return ok;
+  if (auto ok = check_starts(cell_start, grid_size, cell_ops.size()); !ok) return ok;
+  GridCoverage coverage(page_size, grid_size, cell_ops.size());
+  for (const OpRec& op : ops) coverage.add(coverage.rect_of(op.box));
+  return check_grid_lists(*this, coverage);
+}
 
-  // How many listings each cell needs; the total bounds the work on the counters
-  // by the number of entries.
-  std::vector<std::uint32_t> needed(cells, 0);
-  std::uint64_t total = 0;
-  for (const OpRec& op : ops) {
-    const CellRect rect = cell_rect(op.box, page_size, n);
-    total += rect.cells();
-    if (total > entries) return fail("grid misses draws");
-    for (std::uint32_t y = rect.ly; y <= rect.hy; ++y) {
-      std::uint32_t* row = needed.data() + std::uint64_t{y} * n;
-      for (std::uint32_t x = rect.lx; x <= rect.hx; ++x) ++row[x];
-    }
-  }
-  if (total != entries) return fail("grid lists extra draws");
+DlResult<void> check_grid_lists(const DisplayList& list, GridCoverage& coverage) {
+  const std::uint32_t n = list.grid_size;
+  const auto& cell_start = list.cell_start;
+  const auto& cell_ops = list.cell_ops;
+  const auto& ops = list.ops;
+  if (auto ok = check_starts(cell_start, n, cell_ops.size()); !ok) return ok;
+  // The running total only grows, so it passed the entry count at some op
+  // exactly when it ends above it. Every op was counted, as each costs the same.
+  if (coverage.too_many()) return fail("grid misses draws");
+  if (coverage.too_few()) return fail("grid lists extra draws");
+  coverage.finish();
 
+  const AxisStarts columns(list.page_size[0], n);
+  const AxisStarts rows(list.page_size[1], n);
   const std::uint64_t op_count = ops.size();
-  for (std::uint64_t i = 0; i < cells; ++i) {
-    const std::uint32_t begin = cell_start[i];
-    const std::uint32_t end = cell_start[i + 1];
-    if (needed[i] != end - begin) return fail("grid cell count");
-    const auto x = static_cast<std::uint32_t>(i % n);
-    const auto y = static_cast<std::uint32_t>(i / n);
-    // Op numbers must rise within the cell; one below the first entry's lowest.
-    std::uint64_t previous_plus_one = 0;
-    for (std::uint32_t k = begin; k < end; ++k) {
-      const std::uint32_t entry = cell_ops[k];
-      if (entry < previous_plus_one || entry >= op_count ||
-          !cell_rect(ops[entry].box, page_size, n).contains(x, y))
-        return fail("grid cell entry");
-      previous_plus_one = std::uint64_t{entry} + 1;
+  std::uint64_t i = 0;
+  for (std::uint32_t y = 0; y < n; ++y) {
+    const float y_below = rows.start(y + 1);
+    const float y_from = rows.start(y);
+    for (std::uint32_t x = 0; x < n; ++x, ++i) {
+      const std::uint32_t begin = cell_start[i];
+      const std::uint32_t end = cell_start[i + 1];
+      if (coverage.needed(i) != end - begin) return fail("grid cell count");
+      const float x_below = columns.start(x + 1);
+      const float x_from = columns.start(x);
+      std::uint64_t least = 0;  // op numbers rise within a cell
+      for (std::uint32_t k = begin; k < end; ++k) {
+        const std::uint32_t entry = cell_ops[k];
+        if (entry < least || entry >= op_count) return fail("grid cell entry");
+        const float x0 = ops[entry].box[0], y0 = ops[entry].box[1], x1 = ops[entry].box[2], y1 = ops[entry].box[3];
+        const bool covers = (x0 < x_below) & (x1 >= x_from) & (y0 < y_below) & (y1 >= y_from);
+        if (!covers) return fail("grid cell entry");
+        least = std::uint64_t{entry} + 1;
+      }
     }
   }
   return {};

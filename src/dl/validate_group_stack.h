@@ -10,12 +10,15 @@ using Box = std::array<float, 4>;  // x0, y0, x1, y1
 
 // Every comparison with a NaN fails, so a NaN on either side is never contained.
 inline bool contains(const Box& outer, const Box& inner) noexcept {
-  return (inner[0] >= outer[0]) & (inner[1] >= outer[1]) & (inner[2] <= outer[2]) & (inner[3] <= outer[3]);
+  const bool left = inner[0] >= outer[0], top = inner[1] >= outer[1];
+  const bool right = inner[2] <= outer[2], bottom = inner[3] <= outer[3];
+  return left & top & right & bottom;
 }
 
 // As floats: 0.0 equals -0.0.
 inline bool same_box(const Box& a, const Box& b) noexcept {
-  return (a[0] == b[0]) & (a[1] == b[1]) & (a[2] == b[2]) & (a[3] == b[3]);
+  const bool x0 = a[0] == b[0], y0 = a[1] == b[1], x1 = a[2] == b[2], y1 = a[3] == b[3];
+  return x0 & y0 & x1 & y1;
 }
 
 // The open transparency groups, innermost last. The depth limit keeps it in place.

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <span>
 
 #include "dl/coord.h"
 #include "dl/validate_group_stack.h"
@@ -8,9 +10,14 @@
 namespace tessolk::dl::validation {
 namespace {
 
-// Counts of the vectors that op records refer into.
+// Counts of the vectors that op records refer into. A u32 index is valid when
+// it is below its limit; NO_LIMIT passes every index.
 struct Targets {
+  static constexpr std::uint64_t NO_LIMIT = std::uint64_t{1} << 32;
+
   std::uint64_t paths, xforms, dashes, clips, images, grads;
+  // By kind & 7, for the draws' fast path: what image_or_grad and path must stay below.
+  std::array<std::uint64_t, 8> image_or_grad_limit, path_limit;
 
   explicit Targets(const DisplayList& list)
       : paths(list.paths.size()),
@@ -18,13 +25,17 @@ struct Targets {
         dashes(list.dash_ranges.size()),
         clips(list.clip_stacks.size()),
         images(list.images.size()),
-        grads(list.grads.size()) {}
+        grads(list.grads.size()),
+        image_or_grad_limit{NO_LIMIT, NO_LIMIT, images, images, grads, NO_LIMIT, NO_LIMIT, NO_LIMIT},
+        path_limit{paths, paths, NO_LIMIT, paths, paths, NO_LIMIT, NO_LIMIT, NO_LIMIT} {}
 };
 
-bool optional_ok(std::uint32_t ref, std::uint64_t count) { return (ref == NO_INDEX) | (ref < count); }
+// NO_INDEX + 1 wraps to 0, which every count allows.
+bool optional_ok(std::uint32_t ref, std::uint64_t count) { return std::uint32_t{ref + 1} <= count; }
 bool width_ok(float value) { return (value >= 0.0f) & (value <= MAX_COORD); }
 bool picture_levels_ok(const OpRec& op) {
-  return (op.param_b <= 16) & (op.param_a < std::max<std::uint8_t>(op.param_b, 1));
+  const unsigned levels = std::max<unsigned>(op.param_b, 1);
+  return (op.param_b <= 16) & (op.param_a < levels);
 }
 bool density_ok(const OpRec& op) { return (op.param_b < 2) | ((op.value > 0.0f) & (op.value <= MAX_COORD)); }
 bool style_ok(std::uint8_t style) { return (style & 0xC2) == 0; }  // bit 1 clear, at most 63
@@ -33,15 +44,19 @@ bool style_ok(std::uint8_t style) { return (style & 0xC2) == 0; }  // bit 1 clea
 // checks below would pass too. Most records are passing draws, so this is the
 // loop's path; anything else goes through the ordered checks.
 bool draw_passes(const OpRec& op, const Box& bound, const Targets& n) {
-  const unsigned kind = op.kind;
-  const bool picture = kind == 2;
-  bool ok = (kind <= 4) & style_ok(op.style) & contains(bound, op.box);
-  ok &= picture ? picture_levels_ok(op) & density_ok(op) : (op.param_a <= 2) & (op.param_b <= 2);
-  ok &= !(picture | (kind == 3)) | (op.image_or_grad < n.images);
-  ok &= (kind != 4) | (op.image_or_grad < n.grads);
-  ok &= picture | (op.path < n.paths);
-  ok &= optional_ok(op.xform, n.xforms) & optional_ok(op.dash, n.dashes) & optional_ok(op.clip, n.clips);
-  return ok & width_ok(op.value) & box_ok(op.box);
+  const unsigned kind = op.kind & 7u;  // larger kinds fail kind_ok
+  const bool kind_ok = op.kind <= 4;
+  const bool style = style_ok(op.style);
+  const bool params = kind == 2 ? picture_levels_ok(op) && density_ok(op) : (op.param_a <= 2) & (op.param_b <= 2);
+  const bool target = op.image_or_grad < n.image_or_grad_limit[kind];
+  const bool path = op.path < n.path_limit[kind];
+  const bool xform = optional_ok(op.xform, n.xforms);
+  const bool dash = optional_ok(op.dash, n.dashes);
+  const bool clip = optional_ok(op.clip, n.clips);
+  const bool width = width_ok(op.value);
+  const bool inside = contains(bound, op.box);
+  const bool box = box_ok(op.box);
+  return kind_ok & style & params & target & path & xform & dash & clip & width & inside & box;
 }
 
 DlResult<void> check_draw(const OpRec& op, const GroupStack& groups, const Targets& n) {
@@ -112,12 +127,23 @@ DlResult<void> check_op(const OpRec& op, GroupStack& groups, const Targets& n) {
 
 }  // namespace
 
-DlResult<void> check_ops(const DisplayList& list) {
+DlResult<void> check_ops(const DisplayList& list, GridCoverage& coverage) {
   const Targets targets(list);
   GroupStack groups;
-  for (const OpRec& op : list.ops) {
-    if (draw_passes(op, groups.bound(), targets)) continue;
-    if (auto ok = check_op(op, groups, targets); !ok) return ok;
+  // The cells of a block of boxes are mapped in a loop of their own, where the
+  // divisions of one box need not wait for the tests of the one before.
+  constexpr std::size_t BLOCK = 64;
+  std::array<CellRect, BLOCK> rects;
+  const std::span<const OpRec> ops = list.ops;
+  for (std::size_t first = 0; first < ops.size(); first += BLOCK) {
+    const std::span<const OpRec> block = ops.subspan(first, std::min(BLOCK, ops.size() - first));
+    for (std::size_t k = 0; k < block.size(); ++k) rects[k] = coverage.rect_of(block[k].box);
+    for (std::size_t k = 0; k < block.size(); ++k) {
+      const OpRec& op = block[k];
+      if (!draw_passes(op, groups.bound(), targets))
+        if (auto ok = check_op(op, groups, targets); !ok) return ok;
+      coverage.add(rects[k]);
+    }
   }
   if (!groups.empty()) return fail(DlError::index("group not closed"));
   return {};

@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <span>
 
 #include "dl/coord.h"
 #include "dl/validate_steps.h"
@@ -7,11 +10,30 @@
 namespace tessolk::dl::validation {
 namespace {
 
-// Points the verbs consume; every code is at most 3 by now.
-std::uint64_t points_of(const std::uint8_t* verbs, std::uint32_t count) {
-  std::uint64_t total = 0;
-  for (std::uint32_t k = 0; k < count; ++k) total += VERB_POINTS[verbs[k] & 3];
-  return total;
+// Points that verbs[first, first + count) consume, eight verbs to a word; every
+// code is at most 3 by now. With bits h and l of a code, its points are
+// 1 + 2h - 3hl (1, 1, 3, 0), so a word's total comes from two counts of set
+// bits. Words may reach past the path into the next one's verbs, masked off;
+// the vector's last few verbs are read one by one.
+std::uint64_t points_of(std::span<const std::uint8_t> verbs, std::uint64_t first, std::uint32_t count) {
+  constexpr std::uint64_t LOW_BITS = 0x0101010101010101;
+  // The sum of eight 0/1 bytes lands in the top byte.
+  auto byte_sum = [](std::uint64_t bits) { return (bits * LOW_BITS) >> 56; };
+  std::uint64_t high = 0, both = 0;
+  std::uint64_t k = 0;
+  for (; k < count && first + k + 8 <= verbs.size(); k += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, verbs.data() + first + k, 8);
+    const std::uint64_t left = count - k;
+    if (left < 8) word &= (std::uint64_t{1} << (8 * left)) - 1;
+    const std::uint64_t h = (word >> 1) & LOW_BITS;
+    high += byte_sum(h);
+    both += byte_sum(h & word);
+  }
+  const std::uint64_t in_words = std::min<std::uint64_t>(k, count);
+  std::uint64_t points = in_words + 2 * high - 3 * both;  // in_words >= both: no wrap
+  for (; k < count; ++k) points += VERB_POINTS[verbs[first + k] & 3];
+  return points;
 }
 
 }  // namespace
@@ -42,7 +64,7 @@ DlResult<void> check_paths(const DisplayList& list) {
     if (r + path.verb_count > verb_total) return fail(DlError::index("path verbs"));
     const std::uint64_t next = k + 1 < path_total ? list.paths[k + 1].first_point : point_total;
     if (next > point_total || path.first_point > next) return fail(DlError::index("path points"));
-    if (path.first_point + points_of(list.verbs.data() + r, path.verb_count) > next)
+    if (path.first_point + points_of(list.verbs, r, path.verb_count) > next)
       return fail(DlError::index("path reads past its points"));
     r += path.verb_count;
   }

@@ -5,6 +5,7 @@
 
 #include "dl/display_list.h"
 #include "dl/error.h"
+#include "dl/grid_coverage.h"
 
 namespace tessolk::dl::validation {
 
@@ -26,8 +27,9 @@ DlResult<void> check_clip_data(const DisplayList& list);
 DlResult<void> check_clip_stacks(const DisplayList& list);
 DlResult<void> check_gradients(const DisplayList& list);
 DlResult<void> check_cedes(const DisplayList& list);
-// The op records with their group nesting, and no group left open.
-DlResult<void> check_ops(const DisplayList& list);
+// The op records with their group nesting, and no group left open; counts
+// each op's grid cells into `coverage` on the way.
+DlResult<void> check_ops(const DisplayList& list, GridCoverage& coverage);
 DlResult<void> check_layers(const DisplayList& list);
 
 }  // namespace tessolk::dl::validation

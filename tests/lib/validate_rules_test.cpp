@@ -254,3 +254,35 @@ INSTANTIATE_TEST_SUITE_P(Cedes, ValidateRule, testing::Values(
 
 }  // namespace
 }  // namespace tessolk::test
+
+namespace tessolk::test {
+namespace {
+
+// Paths of every length up to 40 verbs, of every code, ending anywhere in the
+// verb vector: exactly enough points pass, one fewer fails.
+TEST(ValidatePathPoints, EveryLengthAndPosition) {
+  for (std::uint32_t length = 0; length <= 40; ++length)
+    for (std::uint8_t fill = 0; fill <= 3; ++fill) {
+      std::vector<std::uint8_t> verbs;
+      std::uint32_t points = 0;
+      for (std::uint32_t k = 0; k < length; ++k) {
+        const auto verb = static_cast<std::uint8_t>((k * 7 + fill) % 4);
+        verbs.push_back(verb);
+        points += dl::VERB_POINTS[verb];
+      }
+      for (std::uint32_t trailing : {0u, 3u, 9u}) {  // verbs of a further path after this one
+        PageBuilder b;
+        b.path(verbs, std::vector<float>(2 * points, 1.0f));
+        b.path(std::vector<std::uint8_t>(trailing, 3), {});
+        DisplayList page = b.build();
+        ASSERT_EQ(outcome(page.validate()), "ok") << length << ", " << int{fill} << ", " << trailing;
+        if (points == 0) continue;
+        page.paths[1].first_point -= 1;
+        page.pts.resize(page.pts.size() - 2);
+        EXPECT_EQ(outcome(page.validate()), R"(Index("path reads past its points"))") << length << ", " << int{fill};
+      }
+    }
+}
+
+}  // namespace
+}  // namespace tessolk::test

@@ -345,8 +345,6 @@ dl::DisplayList large_page(std::uint64_t min_bytes) {
   const std::uint32_t clips = b.clip_stack({b.clip(clip_path)});
   const std::uint32_t grad = b.linear_gradient({0, 0, SIDE, SIDE}, {0.0f, 1.0f});
   const std::uint32_t image = b.stored_image(16, 16);
-  b.begin_group({0, 0, SIDE, SIDE});
-  b.mask();
 
   // One draw costs about 170 bytes: 11 points, 8 verbs, a path, an op and its
   // cells; draws run in rows over the page as text does.
@@ -365,7 +363,14 @@ dl::DisplayList large_page(std::uint64_t min_bytes) {
       coords[c] = (c % 2 == 0 ? x : y) + step * static_cast<float>(seed >> 8) / 16777216.0f;
     }
     const std::uint32_t path = b.path(VERBS, coords);
-    const Box box = {x, y, std::min(x + step, SIDE), std::min(y + step, SIDE)};
+    // Boxes half a step wide, so that most ops lie in one or two cells.
+    const Box box = {x, y, x + step / 2, y + step / 2};
+    // Now and then a masked group around the draw.
+    const bool grouped = k % 64 == 0;
+    if (grouped) {
+      b.begin_group(box, 0.5f);
+      b.mask();
+    }
     std::uint32_t op = 0;
     switch (k % 16) {
       case 5:
@@ -380,8 +385,8 @@ dl::DisplayList large_page(std::uint64_t min_bytes) {
     if (k % 3 == 0) b.op(op).xform = xform;
     if (k % 7 == 0) b.op(op).dash = dash;
     if (k % 5 == 0) b.op(op).clip = clips;
+    if (grouped) b.end_group();
   }
-  b.end_group();
   const std::uint32_t node = b.node_on(b.layer());
   b.layer_run(0, static_cast<std::uint32_t>(draws / 2), node);
   return std::move(b).build();
