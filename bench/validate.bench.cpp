@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -77,27 +78,27 @@ void BM_Validate(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * record_bytes(d)));
 }
 
-// Both in each iteration, so that the ratio compares like with like.
+// Both in each iteration, so that the ratio compares like with like; the
+// fastest run of each counts, as other work on the machine only slows runs down.
 void BM_ValidateOverReadPass(benchmark::State& state) {
   const DisplayList& d = page();
-  double read = 0, validate = 0;
+  double read = 1e9, validate = 1e9;
   for (auto _ : state) {
-    read += seconds_of([&] { benchmark::DoNotOptimize(read_pass(d)); });
-    validate += seconds_of([&] {
-      auto result = d.validate();
-      benchmark::DoNotOptimize(result);
-    });
+    read = std::min(read, seconds_of([&] { benchmark::DoNotOptimize(read_pass(d)); }));
+    validate = std::min(validate, seconds_of([&] {
+                          auto result = d.validate();
+                          benchmark::DoNotOptimize(result);
+                        }));
   }
-  const auto n = static_cast<double>(state.iterations());
   state.counters["MiB"] = static_cast<double>(record_bytes(d)) / (1 << 20);
-  state.counters["read_ms"] = 1e3 * read / n;
-  state.counters["validate_ms"] = 1e3 * validate / n;
+  state.counters["read_ms"] = 1e3 * read;
+  state.counters["validate_ms"] = 1e3 * validate;
   state.counters["ratio"] = validate / read;
 }
 
 BENCHMARK(BM_ReadPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Validate)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ValidateOverReadPass)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ValidateOverReadPass)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "dl/coord.h"
@@ -40,6 +42,26 @@ bool picture_levels_ok(const OpRec& op) {
 bool density_ok(const OpRec& op) { return (op.param_b < 2) | ((op.value > 0.0f) & (op.value <= MAX_COORD)); }
 bool style_ok(std::uint8_t style) { return (style & 0xC2) == 0; }  // bit 1 clear, at most 63
 
+// The box rule and containment in `bound` for one box, four lanes at a time.
+// Negating the right and bottom edges turns every test into the same compare:
+// containment is box >= bound and order is box <= box swapped, lane by lane.
+// A NaN fails every compare, as in the scalar tests.
+bool box_inside(const Box& box, const Box& bound) {
+  using Float4 = float __attribute__((vector_size(16)));
+  using Int4 = std::int32_t __attribute__((vector_size(16)));
+  Float4 b, outer;
+  std::memcpy(&b, box.data(), sizeof b);
+  std::memcpy(&outer, bound.data(), sizeof outer);
+  const Float4 sign = {1.0f, 1.0f, -1.0f, -1.0f};
+  const Float4 signed_box = b * sign;
+  const Float4 swapped = __builtin_shufflevector(signed_box, signed_box, 2, 3, 0, 1);
+  const Int4 magnitude = std::bit_cast<Int4>(b) & 0x7fffffff;
+  Int4 ok = (magnitude <= MAX_COORD_BITS) & (signed_box >= outer * sign) & (signed_box <= -swapped);
+  ok &= __builtin_shufflevector(ok, ok, 2, 3, 0, 1);
+  ok &= __builtin_shufflevector(ok, ok, 1, 0, 3, 2);
+  return ok[0] != 0;
+}
+
 // Every test of a draw at once, without early exits: true only when the ordered
 // checks below would pass too. Most records are passing draws, so this is the
 // loop's path; anything else goes through the ordered checks.
@@ -54,9 +76,8 @@ bool draw_passes(const OpRec& op, const Box& bound, const Targets& n) {
   const bool dash = optional_ok(op.dash, n.dashes);
   const bool clip = optional_ok(op.clip, n.clips);
   const bool width = width_ok(op.value);
-  const bool inside = contains(bound, op.box);
-  const bool box = box_ok(op.box);
-  return kind_ok & style & params & target & path & xform & dash & clip & width & inside & box;
+  const bool box = box_inside(op.box, bound);
+  return kind_ok & style & params & target & path & xform & dash & clip & width & box;
 }
 
 DlResult<void> check_draw(const OpRec& op, const GroupStack& groups, const Targets& n) {

@@ -229,6 +229,17 @@ INSTANTIATE_TEST_SUITE_P(Entries, GridRule, testing::Values(
         R"(Index("grid cell entry"))"}),
     row_name);
 
+// check_grid on its own relies on nothing validate() checks first: a grid size
+// out of range is reported before anything is sized by it.
+TEST(Grid, DirectCheckRejectsGridSizesOutOfRange) {
+  for (std::uint32_t n : {0u, 1025u, 0xFFFFFFFFu}) {
+    DisplayList page = rich_page();
+    page.grid_size = n;
+    EXPECT_EQ(outcome(page.check_grid()), R"(Index("grid size"))") << n;
+  }
+  EXPECT_EQ(outcome(rich_page().check_grid()), "ok");
+}
+
 // Random boxes, many of them on or next to cell boundaries: the builder's grid
 // always passes, and moving any single entry to another op fails.
 TEST(GridRandom, BuilderGridsPassAndAnyChangedEntryFails) {
