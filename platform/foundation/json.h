@@ -30,6 +30,8 @@ public:
     explicit JsonValue(std::int64_t value) : value_(value) {}
     explicit JsonValue(double value) : value_(value) {}
     explicit JsonValue(std::string value) : value_(std::move(value)) {}
+    // Without this a literal would pick the bool constructor.
+    explicit JsonValue(const char* value) : value_(std::string(value)) {}
     explicit JsonValue(JsonArray value);
     explicit JsonValue(JsonObject value);
 

@@ -1,6 +1,7 @@
 #include "foundation/property_list.h"
 
 #include "foundation/file_manager.h"
+#include "foundation/property_list_bounds.h"
 
 #include <plist/plist.h>
 
@@ -66,11 +67,8 @@ struct CharDeleter {
     void operator()(char* text) const { std::free(text); }
 };
 
-// libplist's own parsers recurse on nesting; the same bound keeps this walk safe.
-constexpr int maxDepth = 512;
-
-std::optional<PlistValue> convert(plist_t node, int depth) {
-    if (depth > maxDepth) return std::nullopt;
+std::optional<PlistValue> convert(plist_t node, std::size_t depth) {
+    if (depth > maxPropertyListDepth) return std::nullopt;
     switch (plist_get_node_type(node)) {
     case PLIST_STRING: {
         char* raw = nullptr;
@@ -148,6 +146,7 @@ std::expected<PlistValue, std::string> readPropertyList(std::span<const std::uin
     if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
         return std::unexpected(std::string("property list too large"));
     }
+    if (!withinPropertyListBounds(bytes)) return std::unexpected(std::string("property list nested or shared too deeply"));
     plist_t raw = nullptr;
     plist_from_memory(reinterpret_cast<const char*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()), &raw);
     Node root(raw);

@@ -29,6 +29,8 @@ public:
     enum class Kind { String, Integer, Real, Bool, Date, Data, Array, Dictionary };
 
     explicit PlistValue(std::string value) : value_(std::move(value)) {}
+    // Without this a literal would pick the bool constructor.
+    explicit PlistValue(const char* value) : value_(std::string(value)) {}
     explicit PlistValue(std::int64_t value) : value_(value) {}
     explicit PlistValue(double value) : value_(value) {}
     explicit PlistValue(bool value) : value_(value) {}

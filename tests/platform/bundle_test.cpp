@@ -85,6 +85,7 @@ TEST(PropertyList, RefusesWhatIsNotAPropertyList) {
         EXPECT_FALSE(readPropertyList(testing::bytesOf(text)));
     }
     EXPECT_FALSE(readPropertyListFile("/nonexistent/Info.plist"));
+    EXPECT_EQ(*PlistValue("literal").string(), "literal");
 }
 
 TEST(Bundle, FromAPath) {

@@ -82,6 +82,7 @@ TEST(Json, ValuesAndAccessors) {
     EXPECT_EQ(value->member("dup")->integer(), 2);
     EXPECT_EQ(value->member("missing"), nullptr);
     EXPECT_EQ(value->member("a")->member("k"), nullptr);
+    EXPECT_EQ(*JsonValue("literal").string(), "literal");
 }
 
 TEST(Json, NestingIsBounded) {

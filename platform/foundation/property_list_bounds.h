@@ -1,0 +1,22 @@
+#pragma once
+// Bounds checked on a property list's bytes before libplist parses them. Its
+// parsers recurse once per nesting level, and its binary parser copies a shared
+// object at every reference to it, so hostile input could exhaust the stack or
+// grow exponentially without these checks.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace platform {
+
+inline constexpr std::size_t maxPropertyListDepth = 512;
+// Nodes after every reference of a binary list has been expanded.
+inline constexpr std::uint64_t maxPropertyListNodes = std::uint64_t{1} << 18;
+
+// False when the nesting is deeper than maxPropertyListDepth, a binary list
+// expands to more than maxPropertyListNodes nodes, refers to itself, or its
+// object table cannot be followed.
+bool withinPropertyListBounds(std::span<const std::uint8_t> bytes);
+
+}  // namespace platform
