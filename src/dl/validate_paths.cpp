@@ -17,19 +17,23 @@ namespace {
 // the vector's last few verbs are read one by one.
 std::uint64_t points_of(std::span<const std::uint8_t> verbs, std::uint64_t first, std::uint32_t count) {
   constexpr std::uint64_t LOW_BITS = 0x0101010101010101;
-  // The sum of eight 0/1 bytes lands in the top byte.
-  auto byte_sum = [](std::uint64_t bits) { return (bits * LOW_BITS) >> 56; };
   std::uint64_t high = 0, both = 0;
-  std::uint64_t k = 0;
-  for (; k < count && first + k + 8 <= verbs.size(); k += 8) {
+  // Adds the word of up to eight verbs from verbs[at]; the sum of eight 0/1
+  // bytes lands in the top byte.
+  auto add_word = [&](std::uint64_t at, std::uint64_t left) {
     std::uint64_t word;
-    std::memcpy(&word, verbs.data() + first + k, 8);
-    const std::uint64_t left = count - k;
+    std::memcpy(&word, verbs.data() + at, 8);
     if (left < 8) word &= (std::uint64_t{1} << (8 * left)) - 1;
     const std::uint64_t h = (word >> 1) & LOW_BITS;
-    high += byte_sum(h);
-    both += byte_sum(h & word);
+    high += (h * LOW_BITS) >> 56;
+    both += ((h & word) * LOW_BITS) >> 56;
+  };
+  std::uint64_t k = 0;
+  if (count <= 8 && first + 8 <= verbs.size()) {  // most paths: one word, no loop
+    add_word(first, count);
+    k = count;
   }
+  for (; k < count && first + k + 8 <= verbs.size(); k += 8) add_word(first + k, count - k);
   const std::uint64_t in_words = std::min<std::uint64_t>(k, count);
   std::uint64_t points = in_words + 2 * high - 3 * both;  // in_words >= both: no wrap
   for (; k < count; ++k) points += VERB_POINTS[verbs[first + k] & 3];
