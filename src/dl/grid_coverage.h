@@ -19,7 +19,8 @@ class GridCoverage {
   // lists hold `entries` ops in all.
   GridCoverage(const std::array<float, 2>& page_size, std::uint32_t grid_size, std::uint64_t entries);
 
-  // The cells of a box that obeys the box rule; any other box maps safely too.
+  // The cells of a box that obeys the box rule. Any other box maps, and counts,
+  // without leaving the counters, though its count means nothing.
   CellRect rect_of(const std::array<float, 4>& box) const noexcept { return cell_rect(box, page_size_, n_); }
 
   // Counts the cells of one more op. The marks wrap modulo 2^32 on the way;
@@ -31,7 +32,7 @@ class GridCoverage {
     top[rect.lx] += 1;
     if (right) top[rect.hx + 1] -= 1;
     if (rect.hy + 1 < n_) {
-      std::uint32_t* below = top + std::uint64_t{rect.hy + 1 - rect.ly} * n_;
+      std::uint32_t* below = counters_.data() + std::uint64_t{rect.hy + 1} * n_;
       below[rect.lx] -= 1;
       if (right) below[rect.hx + 1] += 1;
     }

@@ -240,6 +240,16 @@ TEST(Grid, DirectCheckRejectsGridSizesOutOfRange) {
   EXPECT_EQ(outcome(rich_page().check_grid()), "ok");
 }
 
+// Boxes that validate() would have refused still only fail the grid.
+TEST(Grid, DirectCheckOfBrokenBoxes) {
+  const float NaN = std::numeric_limits<float>::quiet_NaN();
+  for (const Box& box : {Box{50, 90, 10, 5}, Box{NaN, NaN, NaN, NaN}, Box{-INF, 10, INF, 20}}) {
+    DisplayList page = rich_page();
+    page.ops[13].box = box;
+    EXPECT_NE(outcome(page.check_grid()), "ok");
+  }
+}
+
 // Random boxes, many of them on or next to cell boundaries: the builder's grid
 // always passes, and moving any single entry to another op fails.
 TEST(GridRandom, BuilderGridsPassAndAnyChangedEntryFails) {
