@@ -39,7 +39,9 @@ std::expected<FileAttributes, std::error_code> FileManager::attributesOfItem(std
 }
 
 std::expected<std::vector<std::uint8_t>, std::error_code> FileManager::contentsAtPath(std::string_view path) {
-    int fd = open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that opening a FIFO cannot hang; only regular files are
+    // read, so a link to a device such as /dev/zero cannot fill memory.
+    int fd = open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::unexpected(lastError());
     std::vector<std::uint8_t> bytes;
     std::error_code failure;
@@ -48,6 +50,8 @@ std::expected<std::vector<std::uint8_t>, std::error_code> FileManager::contentsA
         failure = lastError();
     } else if (S_ISDIR(info.st_mode)) {
         failure = std::make_error_code(std::errc::is_a_directory);
+    } else if (!S_ISREG(info.st_mode)) {
+        failure = std::make_error_code(std::errc::invalid_argument);
     } else {
         // Read until the end rather than trusting the size, which may change.
         std::uint8_t chunk[65536];

@@ -24,9 +24,10 @@ struct FileAttributes {
 struct FileManager {
     // lstat of PATH: a symbolic link is described, not followed.
     static std::expected<FileAttributes, std::error_code> attributesOfItem(std::string_view path);
-    // The whole file, read into memory.
+    // The whole file, read into memory; only regular files (after following
+    // symbolic links) are read.
     static std::expected<std::vector<std::uint8_t>, std::error_code> contentsAtPath(std::string_view path);
-    // The whole file, always mapped (an empty file gives an empty mapping).
+    // The whole regular file, always mapped (an empty file gives an empty mapping).
     static std::expected<MappedFile, std::error_code> mappedContentsAtPath(std::string_view path);
     // $XDG_DATA_HOME when set and absolute, else $HOME/.local/share; none when
     // HOME is unset or empty too.

@@ -24,7 +24,8 @@ struct Descriptor {
 }  // namespace
 
 std::expected<MappedFile, std::error_code> MappedFile::open(std::string_view path) {
-    Descriptor file{::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC)};
+    // Non-blocking, so that opening a FIFO cannot hang; it is refused below.
+    Descriptor file{::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (file.fd < 0) return std::unexpected(lastError());
     struct stat info {};
     if (fstat(file.fd, &info) != 0) return std::unexpected(lastError());

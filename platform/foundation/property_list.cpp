@@ -71,10 +71,10 @@ std::optional<PlistValue> convert(plist_t node, std::size_t depth) {
     if (depth > maxPropertyListDepth) return std::nullopt;
     switch (plist_get_node_type(node)) {
     case PLIST_STRING: {
-        char* raw = nullptr;
-        plist_get_string_val(node, &raw);
-        std::unique_ptr<char, CharDeleter> text(raw);
-        return PlistValue(std::string(text ? text.get() : ""));
+        // By pointer and length: the copying accessor asserts on an embedded NUL.
+        std::uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        return PlistValue(text != nullptr ? std::string(text, length) : std::string());
     }
     case PLIST_UINT: {
         std::uint64_t value = 0;

@@ -1,6 +1,7 @@
 #include "foundation/property_list_bounds.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -41,34 +42,62 @@ public:
 private:
     explicit BinaryTable(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
+    // An object's type (the marker's high nibble), its count (the low nibble, or
+    // the integer object that follows when that is 0xF) and where its body starts.
+    struct Header {
+        std::uint8_t type;
+        std::uint64_t count;
+        std::uint64_t body;
+    };
+
+    std::optional<Header> header(std::uint64_t object) const {
+        std::uint64_t offset = bigEndian(bytes_.subspan(tableOffset_ + object * offsetSize_, offsetSize_));
+        if (offset < binaryMagic.size() || offset >= tableOffset_) return std::nullopt;
+        std::uint8_t marker = bytes_[offset];
+        Header result{static_cast<std::uint8_t>(marker >> 4), marker & 0x0Fu, offset + 1};
+        if (result.count == 0x0F) {
+            if (result.body >= tableOffset_) return std::nullopt;
+            std::uint8_t intMarker = bytes_[result.body];
+            if (intMarker >> 4 != 0x1 || (intMarker & 0x0F) > 3) return std::nullopt;
+            std::uint64_t width = std::uint64_t{1} << (intMarker & 0x0F);
+            if (tableOffset_ - result.body - 1 < width) return std::nullopt;
+            result.count = bigEndian(bytes_.subspan(result.body + 1, width));
+            result.body += 1 + width;
+        }
+        return result;
+    }
+
     struct Container {
         bool isContainer;
+        bool isDictionary;
         std::uint64_t refsOffset;
         std::uint64_t refs;
     };
 
     // Whether an object is an array, set or dictionary, and where its references lie.
     bool container(std::uint64_t object, Container& out) const {
-        std::uint64_t offset = bigEndian(bytes_.subspan(tableOffset_ + object * offsetSize_, offsetSize_));
-        if (offset < binaryMagic.size() || offset >= tableOffset_) return false;
-        std::uint8_t marker = bytes_[offset];
-        std::uint8_t type = marker >> 4;
-        out = {type == 0xA || type == 0xC || type == 0xD, offset + 1, 0};
+        auto head = header(object);
+        if (!head) return false;
+        out = {head->type == 0xA || head->type == 0xC || head->type == 0xD, head->type == 0xD, head->body, 0};
         if (!out.isContainer) return true;
-        std::uint64_t items = marker & 0x0F;
-        if (items == 0x0F) {
-            // The count follows as an integer object of 1, 2, 4 or 8 bytes.
-            if (out.refsOffset >= tableOffset_) return false;
-            std::uint8_t intMarker = bytes_[out.refsOffset];
-            if (intMarker >> 4 != 0x1 || (intMarker & 0x0F) > 3) return false;
-            std::uint64_t width = std::uint64_t{1} << (intMarker & 0x0F);
-            if (tableOffset_ - out.refsOffset - 1 < width) return false;
-            items = bigEndian(bytes_.subspan(out.refsOffset + 1, width));
-            out.refsOffset += 1 + width;
+        std::uint64_t perItem = out.isDictionary ? 2 : 1;
+        if (head->count > (tableOffset_ - head->body) / refSize_ / perItem) return false;
+        out.refs = head->count * perItem;
+        return true;
+    }
+
+    // libplist asserts that a dictionary key holds no NUL character, so such a key
+    // (ASCII or UTF-16) is refused here. Each key object is examined once.
+    bool keyWithoutNul(std::uint64_t object) {
+        if (keyChecked_[object]) return true;
+        auto head = header(object);
+        if (!head || (head->type != 0x5 && head->type != 0x6)) return false;  // keys are strings
+        std::uint64_t unit = head->type == 0x5 ? 1 : 2;
+        if (head->count > (tableOffset_ - head->body) / unit) return false;
+        for (std::uint64_t i = 0; i < head->count; ++i) {
+            if (bigEndian(bytes_.subspan(head->body + i * unit, unit)) == 0) return false;
         }
-        std::uint64_t perItem = type == 0xD ? 2 : 1;
-        if (items > (tableOffset_ - out.refsOffset) / refSize_ / perItem) return false;
-        out.refs = items * perItem;
+        keyChecked_[object] = true;
         return true;
     }
 
@@ -82,6 +111,7 @@ private:
         constexpr std::uint64_t unseen = UINT64_MAX;
         constexpr std::uint64_t onPath = UINT64_MAX - 1;
         std::vector<std::uint64_t> expanded(count_, unseen);
+        keyChecked_.assign(count_, false);
         struct Frame {
             std::uint64_t object;
             Container refs;
@@ -113,8 +143,10 @@ private:
                 if (!path.empty()) path.back().nodes = std::min(path.back().nodes + nodes, maxPropertyListNodes + 1);
                 continue;
             }
+            bool isKey = frame.refs.isDictionary && frame.next < frame.refs.refs / 2;
             std::uint64_t child = reference(frame.refs, frame.next++);
             if (child >= count_ || expanded[child] == onPath) return false;
+            if (isKey && !keyWithoutNul(child)) return false;
             if (expanded[child] == unseen) {
                 if (!enter(child)) return false;
                 continue;
@@ -129,6 +161,7 @@ private:
     std::uint64_t refSize_ = 0;
     std::uint64_t count_ = 0;
     std::uint64_t tableOffset_ = 0;
+    std::vector<bool> keyChecked_;
 };
 
 // Nesting of <array> and <dict> elements in an XML list; comments, CDATA

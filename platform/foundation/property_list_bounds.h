@@ -2,7 +2,8 @@
 // Bounds checked on a property list's bytes before libplist parses them. Its
 // parsers recurse once per nesting level, and its binary parser copies a shared
 // object at every reference to it, so hostile input could exhaust the stack or
-// grow exponentially without these checks.
+// grow exponentially without these checks; it also asserts on a dictionary key
+// that holds a NUL character.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,8 +16,8 @@ inline constexpr std::size_t maxPropertyListDepth = 512;
 inline constexpr std::uint64_t maxPropertyListNodes = std::uint64_t{1} << 18;
 
 // False when the nesting is deeper than maxPropertyListDepth, a binary list
-// expands to more than maxPropertyListNodes nodes, refers to itself, or its
-// object table cannot be followed.
+// expands to more than maxPropertyListNodes nodes, refers to itself, has a key
+// that is not a string or holds NUL, or its object table cannot be followed.
 bool withinPropertyListBounds(std::span<const std::uint8_t> bytes);
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -71,6 +72,14 @@ TEST(FileManager, WholeAndMappedReads) {
     EXPECT_FALSE(FileManager::mappedContentsAtPath(dir / "missing"));
     EXPECT_FALSE(FileManager::contentsAtPath(dir.path().string()));
     EXPECT_FALSE(FileManager::mappedContentsAtPath(dir.path().string()));
+
+    // Neither a device behind a link nor a FIFO without a writer is read (or waited for).
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.json");
+    EXPECT_FALSE(FileManager::contentsAtPath(dir / "zero.json"));
+    EXPECT_FALSE(FileManager::mappedContentsAtPath(dir / "zero.json"));
+    ASSERT_EQ(mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+    EXPECT_FALSE(FileManager::contentsAtPath(dir / "fifo.json"));
+    EXPECT_FALSE(FileManager::mappedContentsAtPath(dir / "fifo.json"));
 }
 
 TEST(FileManager, UserDomainFolders) {

@@ -103,6 +103,13 @@ TEST(PropertyListBounds, MalformedObjectTablesAreRefused) {
     EXPECT_FALSE(withinPropertyListBounds(binaryList({arrayOf({0})})));        // contains itself
     EXPECT_FALSE(withinPropertyListBounds(binaryList({arrayOf({1, 0}), stringX})));  // a cycle
     EXPECT_FALSE(withinPropertyListBounds(binaryList({arrayOf({7})})));        // reference out of range
+    // Dictionaries: one key, one value. Keys must be strings without NUL.
+    std::vector<std::uint8_t> value = {0x51, 'v'};
+    EXPECT_TRUE(withinPropertyListBounds(binaryList({{0xD1, 0, 1, 0, 2}, {0x51, 'k'}, value})));
+    EXPECT_TRUE(withinPropertyListBounds(binaryList({{0xD1, 0, 1, 0, 2}, {0x61, 0, 'k'}, value})));
+    EXPECT_FALSE(withinPropertyListBounds(binaryList({{0xD1, 0, 1, 0, 2}, {0x52, 'k', 0}, value})));
+    EXPECT_FALSE(withinPropertyListBounds(binaryList({{0xD1, 0, 1, 0, 2}, {0x62, 0, 'k', 0, 0}, value})));
+    EXPECT_FALSE(withinPropertyListBounds(binaryList({{0xD1, 0, 1, 0, 2}, {0x10, 1}, value})));
     std::vector<std::uint8_t> good = binaryList({arrayOf({1}), stringX});
     EXPECT_TRUE(withinPropertyListBounds(good));
     EXPECT_FALSE(withinPropertyListBounds(std::span(good).first(good.size() - 1)));
@@ -112,6 +119,13 @@ TEST(PropertyListBounds, MalformedObjectTablesAreRefused) {
     std::vector<std::uint8_t> longArray = good;
     longArray[8] = 0xAF;  // count in a following integer object that is not there
     EXPECT_FALSE(withinPropertyListBounds(longArray));
+}
+
+TEST(PropertyList, BinaryStringWithNulIsRead) {
+    auto value = readPropertyList(binaryList({arrayOf({1}), {0x53, 'a', 0, 'b'}}));
+    ASSERT_TRUE(value) << value.error();
+    // libplist ends the text at the NUL.
+    EXPECT_EQ(*(*value->array())[0].string(), "a");
 }
 
 }  // namespace
