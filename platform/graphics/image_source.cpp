@@ -15,6 +15,9 @@ constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x
 // together, may make it allocate more than this.
 constexpr std::size_t maxChunkBytes = std::size_t{16} << 20;
 constexpr std::size_t maxChunkCacheBytes = std::size_t{32} << 20;
+// Deflate expands at most about 1032 to 1: image data that would need more than
+// this from the file's bytes cannot be there, and is refused before allocating.
+constexpr std::uint64_t maxInflateRatio = 1032;
 
 std::uint32_t bigEndian32(std::span<const std::uint8_t> bytes) {
     return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
@@ -34,6 +37,25 @@ std::size_t frameCount(std::span<const std::uint8_t> png) {
     return 1;
 }
 
+// The fewest bytes the inflated image data can hold: every pixel's bits once.
+std::uint64_t minimumImageDataBytes(const spng_ihdr& header) {
+    std::uint64_t channels = 1;
+    switch (header.color_type) {
+    case SPNG_COLOR_TYPE_TRUECOLOR:
+        channels = 3;
+        break;
+    case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA:
+        channels = 2;
+        break;
+    case SPNG_COLOR_TYPE_TRUECOLOR_ALPHA:
+        channels = 4;
+        break;
+    default:
+        break;
+    }
+    return std::uint64_t{header.width} * header.height * channels * header.bit_depth / 8;
+}
+
 struct ContextDeleter {
     void operator()(spng_ctx* context) const { spng_ctx_free(context); }
 };
@@ -49,6 +71,7 @@ BitmapRef decodeFull(std::span<const std::uint8_t> png) {
     }
     spng_ihdr header{};
     if (spng_get_ihdr(ctx, &header) != 0) return nullptr;
+    if (minimumImageDataBytes(header) > maxInflateRatio * png.size() + 4096) return nullptr;
     std::size_t length = 0;
     if (spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &length) != 0 || length > ImageSource::maxDecodedBytes) {
         return nullptr;

@@ -50,6 +50,19 @@ BitmapRef gradient(std::uint32_t width, std::uint32_t height) {
 
 std::vector<std::uint8_t> png(std::uint32_t width, std::uint32_t height) { return *encodePng(*gradient(width, height)); }
 
+// The PNG with its IHDR replaced by one that claims WIDTH x HEIGHT RGBA8 pixels.
+std::vector<std::uint8_t> claiming(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& png) {
+    std::vector<std::uint8_t> header;
+    appendBigEndian(header, width);
+    appendBigEndian(header, height);
+    header.insert(header.end(), {8, 6, 0, 0, 0});
+    std::vector<std::uint8_t> out(png.begin(), png.begin() + 8);
+    auto ihdr = chunk("IHDR", header);
+    out.insert(out.end(), ihdr.begin(), ihdr.end());
+    out.insert(out.end(), png.begin() + 33, png.end());
+    return out;
+}
+
 // The PNG with CHUNK inserted right after its IHDR.
 std::vector<std::uint8_t> withChunkAfterHeader(std::vector<std::uint8_t> file, const std::vector<std::uint8_t>& extra) {
     file.insert(file.begin() + 33, extra.begin(), extra.end());
@@ -150,18 +163,15 @@ TEST(ImageSource, CorruptOrHostilePicturesFailCleanly) {
     EXPECT_EQ(truncated->thumbnail(0, 1024), nullptr);
 
     // A header that claims 100000 x 100000 pixels is refused before anything is allocated.
-    std::vector<std::uint8_t> header;
-    appendBigEndian(header, 100000);
-    appendBigEndian(header, 100000);
-    header.insert(header.end(), {8, 6, 0, 0, 0});
-    std::vector<std::uint8_t> huge(good.begin(), good.begin() + 8);
-    auto ihdr = chunk("IHDR", header);
-    huge.insert(huge.end(), ihdr.begin(), ihdr.end());
-    huge.insert(huge.end(), good.begin() + 33, good.end());
-    auto hugeSource = ImageSource::create(huge);
+    auto hugeSource = ImageSource::create(claiming(100000, 100000, good));
     ASSERT_TRUE(hugeSource);
     EXPECT_EQ(hugeSource->pixelSize(), (PixelSize{100000, 100000}));
     EXPECT_EQ(hugeSource->thumbnail(0, 1024), nullptr);
+
+    // 8000 x 8000 is within the limits, but a few hundred bytes cannot inflate to it.
+    auto claimed = ImageSource::create(claiming(8000, 8000, good));
+    ASSERT_TRUE(claimed);
+    EXPECT_EQ(claimed->thumbnail(0, 1024), nullptr);
 }
 
 TEST(PngWriter, WritesEightBitRgbaTopRowFirst) {
