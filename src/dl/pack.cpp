@@ -77,9 +77,10 @@ std::vector<PackedImage> pack_on_threads(const DisplayList& list, std::span<cons
     auto& worker = *workers.emplace_back(std::make_unique<PackWorker>());
     try {
       worker.thread = std::thread([&list, chunk, pack, &worker] {
-        // An exception leaving the worker is a fault of the program; it is raised on the
-        // calling thread when the worker is joined.
+        // A fault or an exception in the worker is raised on the calling thread when the
+        // worker is joined, after every worker has ended.
         try {
+          const sys::FaultTrap trap;
           worker.result = pack(list, chunk);
         } catch (const std::exception& e) {
           worker.fault = e.what();

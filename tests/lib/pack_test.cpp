@@ -14,6 +14,7 @@
 #include "image_pages.h"
 #include "px/codec.h"
 #include "sys/crc32.h"
+#include "sys/fault.h"
 
 namespace tessolk::dl {
 namespace {
@@ -127,6 +128,20 @@ TEST(PackOnThreadsDeathTest, FirstFailedWorkerInChunkOrderAfterAllHaveEnded) {
   // 8 images on 4 processors: chunks at 0, 2, 4 and 6.
   EXPECT_EXIT((void)pack_on_threads(page, to_pack, 4, failing_chunks), testing::ExitedWithCode(101),
               "slow worker ended.*pack thread: chunk at 4");
+}
+
+// A worker that ends by a fault of the program (as a failed compression would).
+std::vector<PackedImage> faulting_chunk(const DisplayList& list, std::span<const std::size_t> chunk) {
+  if (chunk.front() == 1) sys::fault("zstd compress: broken");
+  return pack_chunk(list, chunk);
+}
+
+TEST(PackOnThreadsDeathTest, WorkerFaultIsReportedAsPackThread) {
+  DisplayList page = test::empty_page();
+  for (std::uint8_t i = 0; i < 2; ++i) page.images.push_back(test::decoded_image(2, 2, 4, i));
+  const std::vector<std::size_t> to_pack = select_for_packing(page).to_pack;
+  EXPECT_EXIT((void)pack_on_threads(page, to_pack, 2, faulting_chunk), testing::ExitedWithCode(101),
+              "fault: pack thread: zstd compress: broken at .*pack_test.cpp");
 }
 
 }  // namespace
