@@ -5,11 +5,14 @@
 #   FUZZ_SECONDS   seconds per target (default 60)
 #   FUZZ_BUILD     build directory (default build-fuzz)
 #   FUZZ_TARGETS   space-separated target names to run (default: every fuzz/*.fuzz.cpp)
+#   FUZZ_SEED      the fuzzers' random seed (default 1, so that a run repeats the inputs of an
+#                  earlier run with the same seed; 0 picks a new seed each time)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 seconds=${FUZZ_SECONDS:-60}
+seed=${FUZZ_SEED:-1}
 build=$root/${FUZZ_BUILD:-build-fuzz}
 
 CC=clang-16 CXX=clang++-16 cmake -S "$root" -B "$build" -DTESSOLK_FUZZ=ON \
@@ -41,7 +44,7 @@ for name in "${targets[@]}"; do
   mkdir -p "$work/corpus" "$work/artifacts"
   if [ -d "fuzz/corpus/$name" ]; then cp -R "fuzz/corpus/$name/." "$work/corpus/"; fi
   echo "== fuzz $name for ${seconds}s"
-  if "$bin" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=20 -print_final_stats=1 \
+  if "$bin" -seed="$seed" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=20 -print_final_stats=1 \
       -artifact_prefix="$work/artifacts/" "$work/corpus" >"$work/log" 2>&1; then
     tail -n 12 "$work/log" | grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' || true
   else
