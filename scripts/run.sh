@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The main job: builds kvrn_check and checks the bundled sample page.
+# The main job: builds kvrn_check and checks a display-list file (default: the bundled sample page).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
-bash scripts/setup.sh
-bash scripts/build.sh build >/dev/null
-exec build/src/bin/kvrn_check "${1:-samples/minimal.kvrn}"
+file=${1:-$root/samples/page.kvrn}
+
+bash "$root/scripts/setup.sh"
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$root/build" --target kvrn_check -j "$(nproc)" >/dev/null
+exec "$root/build/src/bin/kvrn_check" "$file"
