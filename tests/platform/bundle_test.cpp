@@ -16,7 +16,6 @@ using testing::ScratchDir;
 using testing::writeFile;
 
 constexpr const char* infoXml = R"(<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
 <plist version="1.0">
 <dict>
   <key>CFBundleIdentifier</key><string>com.korvidane.velnaro.findersync</string>
