@@ -33,10 +33,6 @@ void* allocate(std::size_t size, std::size_t alignment) noexcept {
 
 constexpr std::size_t kDefaultAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 
-// The sections and decoded images are large buffers filled once: on 2 MiB pages they take
-// one page fault where 4 KiB pages take 512, and faults dominate the cost of fresh memory.
-[[maybe_unused]] const bool large_pages = (mi_option_enable(mi_option_large_os_pages), true);
-
 }  // namespace
 
 void* operator new(std::size_t size) { return allocate(size, kDefaultAlignment); }

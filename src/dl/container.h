@@ -15,6 +15,7 @@
 #include "dl/static_text.h"
 #include "sys/crc32.h"
 #include "sys/fault.h"
+#include "sys/huge_pages.h"
 
 // The KVRN container: a 736-byte header with a table of 21 section entries, then the
 // sections in id order, each starting at a multiple of 8 after 0 to 7 zero bytes.
@@ -174,7 +175,7 @@ template <class Rec>
   static_assert(std::is_trivially_copyable_v<Rec>, "a record is its file bytes");
   if (auto gap = skip_gap(stream, offset); !gap) return std::unexpected(std::move(gap.error()));
   sys::invariant(count <= MAX_FILE_LEN / sizeof(Rec), "section larger than any file");
-  std::vector<Rec> records(static_cast<std::size_t>(count));
+  std::vector<Rec> records = sys::filled_vector<Rec>(static_cast<std::size_t>(count));
   std::span<std::byte> bytes = std::as_writable_bytes(std::span(records));
   if (auto read = stream.read_exact(bytes); !read) return std::unexpected(io_err(read.error()));
   if (sys::Crc32::of(bytes) != crc) return std::unexpected(DlError::checksum(name));

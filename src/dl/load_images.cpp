@@ -5,6 +5,7 @@
 #include "dl/container.h"
 #include "px/pixels.h"
 #include "sys/crc32.h"
+#include "sys/huge_pages.h"
 
 namespace tessolk::dl {
 namespace {
@@ -56,7 +57,7 @@ DlResult<std::vector<Image>> read_images(Reader& stream, std::span<const ImageRe
   for (const ImageRec& rec : records) {
     // The records' lengths add up to the image_px count, which the layout has held
     // against the real file length.
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(rec.len));
+    std::vector<std::uint8_t> bytes = sys::filled_vector<std::uint8_t>(static_cast<std::size_t>(rec.len));
     const std::span<std::byte> view = std::as_writable_bytes(std::span(bytes));
     if (auto read = stream.read_exact(view); !read) return std::unexpected(io_err(read.error()));
     all_bytes.update(view);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "px/codec.h"
+#include "sys/huge_pages.h"
 
 namespace tessolk::px {
 
@@ -103,7 +104,7 @@ std::expected<std::vector<std::uint8_t>, std::string> unpack(
   if (!dctx) return std::unexpected("zstd: no context");
   // One buffer of the final size; fewer channels are decompressed into its tail and
   // widened forward in place.
-  std::vector<Byte> rgba(static_cast<std::size_t>(*rgba_len));
+  std::vector<Byte> rgba = sys::filled_vector<Byte>(static_cast<std::size_t>(*rgba_len));
   const std::span<Byte> reduced = std::span(rgba).last(static_cast<std::size_t>(expected_len));
   std::size_t got =
       ZSTD_decompressDCtx(dctx.get(), reduced.data(), reduced.size(), stored.data(), stored.size());
