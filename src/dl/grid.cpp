@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -10,6 +11,8 @@ namespace tessolk::dl {
 namespace {
 
 DlResult<void> fail(StaticText detail) { return std::unexpected(DlError::index(detail)); }
+
+constexpr std::size_t PREFETCH_AHEAD = 16;
 
 // The cell starts: the right count, from 0 to the entry count, never decreasing.
 // validate() has limited the grid size already; a direct call could not.
@@ -61,6 +64,9 @@ DlResult<void> check_grid_lists(const DisplayList& list, GridCoverage& coverage)
       const float x_from = columns.start(x);
       std::uint64_t least = 0;  // op numbers rise within a cell
       for (std::uint32_t k = begin; k < end; ++k) {
+        // The boxes of later entries are asked for early, so that their misses overlap.
+        if (k + PREFETCH_AHEAD < cell_ops.size())
+          __builtin_prefetch(&ops[std::min<std::uint64_t>(cell_ops[k + PREFETCH_AHEAD], op_count - 1)].box);
         const std::uint32_t entry = cell_ops[k];
         if (entry < least || entry >= op_count) return fail("grid cell entry");
         const float x0 = ops[entry].box[0], y0 = ops[entry].box[1], x1 = ops[entry].box[2], y1 = ops[entry].box[3];

@@ -158,7 +158,10 @@ DlResult<void> check_ops(const DisplayList& list, GridCoverage& coverage) {
   const std::span<const OpRec> ops = list.ops;
   for (std::size_t first = 0; first < ops.size(); first += BLOCK) {
     const std::span<const OpRec> block = ops.subspan(first, std::min(BLOCK, ops.size() - first));
-    for (std::size_t k = 0; k < block.size(); ++k) rects[k] = coverage.rect_of(block[k].box);
+    for (std::size_t k = 0; k < block.size(); ++k) {
+      rects[k] = coverage.rect_of(block[k].box);
+      coverage.prefetch(rects[k]);
+    }
     for (std::size_t k = 0; k < block.size(); ++k) {
       const OpRec& op = block[k];
       if (!draw_passes(op, groups.bound(), targets))
