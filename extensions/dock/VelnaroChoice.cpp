@@ -2,7 +2,6 @@
 
 #include "VelnaroIconKey.hpp"
 
-#include "dock/bounded_file_read.h"
 #include "dock/preferences.h"
 #include "foundation/file_manager.h"
 #include "foundation/json.h"
@@ -28,7 +27,7 @@ std::optional<std::string> choiceFileKey() {
     if (!attributes || attributes->size > maxChoiceFileBytes) return std::nullopt;
     // The read is bounded as well, so a link to a large file, a device or a pipe
     // gives no key instead of an unbounded read.
-    const auto bytes = platform::contentsOfRegularFile(path, maxChoiceFileBytes);
+    const auto bytes = platform::FileManager::contentsAtPath(path, maxChoiceFileBytes);
     if (!bytes) return std::nullopt;
 
     const auto json = platform::parseJson(*bytes);

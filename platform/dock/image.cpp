@@ -1,6 +1,6 @@
 #include "dock/image.h"
 
-#include "dock/bounded_file_read.h"
+#include "foundation/file_manager.h"
 #include "graphics/image_source.h"
 
 namespace platform {
@@ -14,7 +14,7 @@ constexpr std::size_t maxImageFileBytes = std::size_t{64} << 20;
 
 std::shared_ptr<NSImage> NSImage::initWithContentsOfURL(const Url& url) {
     if (!url.isFileURL()) return nullptr;
-    const auto bytes = contentsOfRegularFile(url.path(), maxImageFileBytes);
+    const auto bytes = FileManager::contentsAtPath(url.path(), maxImageFileBytes);
     if (!bytes) return nullptr;
     const auto source = ImageSource::create(*bytes);
     if (!source) return nullptr;

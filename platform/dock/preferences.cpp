@@ -1,7 +1,5 @@
 #include "dock/preferences.h"
 
-#include "dock/bounded_file_read.h"
-#include "dock/plist_shape.h"
 #include "foundation/file_manager.h"
 
 #include <map>
@@ -44,8 +42,8 @@ Loaded load(std::string_view domain) {
     const std::string path = folder->appendingPathComponent(std::string(domain) + ".plist").path();
     const auto attributes = FileManager::attributesOfItem(path);
     if (!attributes && attributes.error() == std::errc::no_such_file_or_directory) return {{}, true};
-    const auto bytes = contentsOfRegularFile(path, maxPreferencesBytes);
-    if (!bytes || !plistShapeIsSafe(*bytes)) return {{}, false};
+    const auto bytes = FileManager::contentsAtPath(path, maxPreferencesBytes);
+    if (!bytes) return {{}, false};
     const auto root = readPropertyList(*bytes);
     if (!root || !root->dictionary()) return {{}, false};
     return {*root->dictionary(), true};

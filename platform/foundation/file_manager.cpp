@@ -38,7 +38,8 @@ std::expected<FileAttributes, std::error_code> FileManager::attributesOfItem(std
     return FileAttributes{typeOf(info.st_mode), static_cast<std::uint64_t>(info.st_size)};
 }
 
-std::expected<std::vector<std::uint8_t>, std::error_code> FileManager::contentsAtPath(std::string_view path) {
+std::expected<std::vector<std::uint8_t>, std::error_code> FileManager::contentsAtPath(std::string_view path,
+                                                                                   std::size_t maxBytes) {
     // Non-blocking, so that opening a FIFO cannot hang; only regular files are
     // read, so a link to a device such as /dev/zero cannot fill memory.
     int fd = open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -52,6 +53,8 @@ std::expected<std::vector<std::uint8_t>, std::error_code> FileManager::contentsA
         failure = std::make_error_code(std::errc::is_a_directory);
     } else if (!S_ISREG(info.st_mode)) {
         failure = std::make_error_code(std::errc::invalid_argument);
+    } else if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        failure = std::make_error_code(std::errc::file_too_large);
     } else {
         // Read until the end rather than trusting the size, which may change.
         std::uint8_t chunk[65536];
@@ -63,6 +66,10 @@ std::expected<std::vector<std::uint8_t>, std::error_code> FileManager::contentsA
                 break;
             }
             if (got == 0) break;
+            if (static_cast<std::size_t>(got) > maxBytes - bytes.size()) {
+                failure = std::make_error_code(std::errc::file_too_large);
+                break;
+            }
             bytes.insert(bytes.end(), chunk, chunk + got);
         }
     }

@@ -106,22 +106,25 @@ private:
     }
 
     // Depth-first over the containers with an explicit stack, remembering each
-    // object's expanded size, so shared objects are walked once.
+    // object's expanded size and its levels of containers, so shared objects are
+    // walked once and still count at the depth they are reached again.
     bool walk(std::uint64_t top) {
         constexpr std::uint64_t unseen = UINT64_MAX;
         constexpr std::uint64_t onPath = UINT64_MAX - 1;
         std::vector<std::uint64_t> expanded(count_, unseen);
+        std::vector<std::uint64_t> levels(count_, 0);
         keyChecked_.assign(count_, false);
         struct Frame {
             std::uint64_t object;
             Container refs;
             std::uint64_t next;
             std::uint64_t nodes;
+            std::uint64_t levels;
         };
         std::vector<Frame> path;
         // Pushes a container; a scalar is one node and needs no frame.
         auto enter = [&](std::uint64_t object) {
-            Frame frame{object, {}, 0, 1};
+            Frame frame{object, {}, 0, 1, 1};
             if (!container(object, frame.refs)) return false;
             if (!frame.refs.isContainer) {
                 expanded[object] = 1;
@@ -138,9 +141,13 @@ private:
             Frame& frame = path.back();
             if (frame.next == frame.refs.refs) {
                 expanded[frame.object] = frame.nodes;
-                std::uint64_t nodes = frame.nodes;
+                levels[frame.object] = frame.levels;
+                Frame done = frame;
                 path.pop_back();
-                if (!path.empty()) path.back().nodes = std::min(path.back().nodes + nodes, maxPropertyListNodes + 1);
+                if (!path.empty()) {
+                    path.back().nodes = std::min(path.back().nodes + done.nodes, maxPropertyListNodes + 1);
+                    path.back().levels = std::max(path.back().levels, done.levels + 1);
+                }
                 continue;
             }
             bool isKey = frame.refs.isDictionary && frame.next < frame.refs.refs / 2;
@@ -151,7 +158,9 @@ private:
                 if (!enter(child)) return false;
                 continue;
             }
+            if (path.size() + levels[child] > maxPropertyListDepth) return false;
             frame.nodes = std::min(frame.nodes + expanded[child], maxPropertyListNodes + 1);
+            frame.levels = std::max(frame.levels, levels[child] + 1);
         }
         return expanded[top] <= maxPropertyListNodes;
     }

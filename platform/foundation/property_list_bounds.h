@@ -15,9 +15,10 @@ inline constexpr std::size_t maxPropertyListDepth = 512;
 // Nodes after every reference of a binary list has been expanded.
 inline constexpr std::uint64_t maxPropertyListNodes = std::uint64_t{1} << 18;
 
-// False when the nesting is deeper than maxPropertyListDepth, a binary list
-// expands to more than maxPropertyListNodes nodes, refers to itself, has a key
-// that is not a string or holds NUL, or its object table cannot be followed.
+// False when the nesting is deeper than maxPropertyListDepth (a shared object
+// counts at every depth it is reached), a binary list expands to more than
+// maxPropertyListNodes nodes, refers to itself, has a key that is not a string
+// or holds NUL, or its object table cannot be followed.
 bool withinPropertyListBounds(std::span<const std::uint8_t> bytes);
 
 }  // namespace platform

@@ -82,6 +82,23 @@ TEST(FileManager, WholeAndMappedReads) {
     EXPECT_FALSE(FileManager::mappedContentsAtPath(dir / "fifo.json"));
 }
 
+TEST(FileManager, BoundedWholeReads) {
+    ScratchDir dir;
+    writeFile(dir / "small", std::string(100, 'x'));
+    auto exact = FileManager::contentsAtPath(dir / "small", 100);
+    ASSERT_TRUE(exact);
+    EXPECT_EQ(exact->size(), 100u);
+    auto over = FileManager::contentsAtPath(dir / "small", 99);
+    ASSERT_FALSE(over);
+    EXPECT_EQ(over.error(), std::errc::file_too_large);
+    // The bound applies to the file a link leads to, not to the link.
+    std::filesystem::create_symlink(dir / "small", dir / "link");
+    EXPECT_FALSE(FileManager::contentsAtPath(dir / "link", 99));
+    EXPECT_TRUE(FileManager::contentsAtPath(dir / "link", 100));
+    std::filesystem::create_symlink("/dev/zero", dir / "zero");
+    EXPECT_FALSE(FileManager::contentsAtPath(dir / "zero", 100));
+}
+
 TEST(FileManager, UserDomainFolders) {
     struct Case {
         std::optional<std::string> xdg;

@@ -86,12 +86,53 @@ TEST(PropertyListBounds, DeeperNestingIsRefusedBeforeParsing) {
     EXPECT_FALSE(withinPropertyListBounds(testing::bytesOf(hidden)));
 }
 
+TEST(PropertyListBounds, XmlTagsThatDoNotNestAreNotCounted) {
+    auto repeated = [](std::string_view part, int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += part;
+        return text;
+    };
+    for (const std::string& text : {"<plist><dict><key>k</key>" + repeated("<array/>", 10000) + "</dict></plist>",
+                                    "<plist><dict>" + repeated("<array></array>", 1000) + "</dict></plist>",
+                                    "<plist><dict><!--" + repeated("<array>", 1000) + "--></dict></plist>",
+                                    "<plist><dict><![CDATA[" + repeated("<dict>", 1000) + "]]></dict></plist>"}) {
+        EXPECT_TRUE(withinPropertyListBounds(testing::bytesOf(text))) << text.substr(0, 40);
+    }
+}
+
+TEST(PropertyListBounds, SharedObjectsCountAtEveryDepthTheyAreReached) {
+    // The top array holds A, a chain of LENGTH_A arrays, and then B, a chain of
+    // LENGTH_B arrays whose innermost holds A: A is walked first, at a shallow
+    // depth, yet nests 1 + LENGTH_B + LENGTH_A levels deep in B.
+    auto sharedChain = [](std::uint16_t lengthA, std::uint16_t lengthB) {
+        const std::uint16_t firstB = 1 + lengthA;
+        const std::uint16_t leaf = firstB + lengthB;
+        std::vector<std::vector<std::uint8_t>> objects = {arrayOf({1, firstB})};
+        for (std::uint16_t i = 1; i < firstB; ++i) objects.push_back(arrayOf({std::uint16_t(i + 1 == firstB ? leaf : i + 1)}));
+        for (std::uint16_t i = firstB; i < leaf; ++i) objects.push_back(arrayOf({std::uint16_t(i + 1 == leaf ? 1 : i + 1)}));
+        objects.push_back(stringX);
+        return binaryList(objects);
+    };
+    EXPECT_TRUE(withinPropertyListBounds(sharedChain(300, 211)));
+    EXPECT_FALSE(withinPropertyListBounds(sharedChain(300, 212)));
+    EXPECT_FALSE(withinPropertyListBounds(sharedChain(300, 300)));
+}
+
 TEST(PropertyListBounds, SharedObjectsAreCountedAsExpanded) {
     // Each array holds the next one twice: 2^40 nodes once expanded.
     std::vector<std::vector<std::uint8_t>> laughs;
     for (std::uint16_t i = 0; i < 40; ++i) laughs.push_back(arrayOf({std::uint16_t(i + 1), std::uint16_t(i + 1)}));
     laughs.push_back(stringX);
     EXPECT_FALSE(readPropertyList(binaryList(laughs)));
+    // Up to maxPropertyListNodes: 17 levels of doubling expand to 2^18 - 1 nodes, 18 to twice that.
+    auto doubling = [](std::uint16_t depth) {
+        std::vector<std::vector<std::uint8_t>> objects;
+        for (std::uint16_t i = 0; i < depth; ++i) objects.push_back(arrayOf({std::uint16_t(i + 1), std::uint16_t(i + 1)}));
+        objects.push_back(stringX);
+        return binaryList(objects);
+    };
+    EXPECT_TRUE(withinPropertyListBounds(doubling(17)));
+    EXPECT_FALSE(withinPropertyListBounds(doubling(18)));
 
     auto shared = readPropertyList(binaryList({arrayOf({1, 1}), stringX}));
     ASSERT_TRUE(shared) << shared.error();
@@ -113,6 +154,10 @@ TEST(PropertyListBounds, MalformedObjectTablesAreRefused) {
     std::vector<std::uint8_t> good = binaryList({arrayOf({1}), stringX});
     EXPECT_TRUE(withinPropertyListBounds(good));
     EXPECT_FALSE(withinPropertyListBounds(std::span(good).first(good.size() - 1)));
+    EXPECT_FALSE(withinPropertyListBounds(testing::bytesOf("bplist00")));
+    std::vector<std::uint8_t> farTable = good;
+    farTable.back() = 0x7F;  // offset table past the trailer
+    EXPECT_FALSE(withinPropertyListBounds(farTable));
     std::vector<std::uint8_t> bigCount = good;
     bigCount[bigCount.size() - 17] = 0xFF;  // object count far past the file
     EXPECT_FALSE(withinPropertyListBounds(bigCount));
