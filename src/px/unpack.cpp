@@ -111,6 +111,8 @@ std::expected<std::vector<std::uint8_t>, std::string> unpack(
   if (ZSTD_isError(got)) return std::unexpected(std::string("zstd: ") + ZSTD_getErrorName(got));
   if (got != reduced.size()) return std::unexpected("short frame");
 
+  // An image without pixels may still claim billions of empty rows: nothing to restore.
+  if (pixels == 0) return rgba;
   const std::size_t w = width;
   const std::size_t h = height;
   if (channels == 1) {
