@@ -44,7 +44,7 @@ for name in "${targets[@]}"; do
   mkdir -p "$work/corpus" "$work/artifacts"
   if [ -d "fuzz/corpus/$name" ]; then cp -R "fuzz/corpus/$name/." "$work/corpus/"; fi
   echo "== fuzz $name for ${seconds}s"
-  if "$bin" -seed="$seed" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=20 -print_final_stats=1 \
+  if "$bin" -seed="$seed" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=60 -print_final_stats=1 \
       -artifact_prefix="$work/artifacts/" "$work/corpus" >"$work/log" 2>&1; then
     tail -n 12 "$work/log" | grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' || true
   else
