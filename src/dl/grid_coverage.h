@@ -38,13 +38,6 @@ class GridCoverage {
     }
   }
 
-  // Starts loading the counters that add(rect) will change: the marks of successive ops
-  // land far apart, and their misses overlap only when they are asked for early.
-  void prefetch(const CellRect& rect) const noexcept {
-    __builtin_prefetch(counters_.data() + std::uint64_t{rect.ly} * n_ + rect.lx, 1);
-    if (rect.hy + 1 < n_) __builtin_prefetch(counters_.data() + std::uint64_t{rect.hy + 1} * n_ + rect.lx, 1);
-  }
-
   // The boxes cover more cells than the lists hold, or fewer.
   bool too_many() const noexcept { return total_ > entries_; }
   bool too_few() const noexcept { return total_ < entries_; }

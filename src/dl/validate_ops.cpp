@@ -3,7 +3,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <span>
 
 #include "dl/coord.h"
 #include "dl/validate_group_stack.h"
@@ -69,7 +68,7 @@ bool draw_passes(const OpRec& op, const Box& bound, const Targets& n) {
   const unsigned kind = op.kind & 7u;  // larger kinds fail kind_ok
   const bool kind_ok = op.kind <= 4;
   const bool style = style_ok(op.style);
-  const bool params = kind == 2 ? picture_levels_ok(op) && density_ok(op) : (op.param_a <= 2) & (op.param_b <= 2);
+  const bool params = kind == 2 ? picture_levels_ok(op) & density_ok(op) : (op.param_a <= 2) & (op.param_b <= 2);
   const bool target = op.image_or_grad < n.image_or_grad_limit[kind];
   const bool path = op.path < n.path_limit[kind];
   const bool xform = optional_ok(op.xform, n.xforms);
@@ -151,23 +150,12 @@ DlResult<void> check_op(const OpRec& op, GroupStack& groups, const Targets& n) {
 DlResult<void> check_ops(const DisplayList& list, GridCoverage& coverage) {
   const Targets targets(list);
   GroupStack groups;
-  // The cells of a block of boxes are mapped in a loop of their own, where the
-  // divisions of one box need not wait for the tests of the one before.
-  constexpr std::size_t BLOCK = 64;
-  std::array<CellRect, BLOCK> rects;
-  const std::span<const OpRec> ops = list.ops;
-  for (std::size_t first = 0; first < ops.size(); first += BLOCK) {
-    const std::span<const OpRec> block = ops.subspan(first, std::min(BLOCK, ops.size() - first));
-    for (std::size_t k = 0; k < block.size(); ++k) {
-      rects[k] = coverage.rect_of(block[k].box);
-      coverage.prefetch(rects[k]);
-    }
-    for (std::size_t k = 0; k < block.size(); ++k) {
-      const OpRec& op = block[k];
-      if (!draw_passes(op, groups.bound(), targets))
-        if (auto ok = check_op(op, groups, targets); !ok) return ok;
-      coverage.add(rects[k]);
-    }
+  for (const OpRec& op : list.ops) {
+    // Mapped before the tests, so that the division need not wait for them.
+    const CellRect rect = coverage.rect_of(op.box);
+    if (!draw_passes(op, groups.bound(), targets))
+      if (auto ok = check_op(op, groups, targets); !ok) return ok;
+    coverage.add(rect);
   }
   if (!groups.empty()) return fail(DlError::index("group not closed"));
   return {};
