@@ -90,7 +90,9 @@ std::optional<std::vector<std::uint8_t>> FinderSync::menuWordsFile() const
     auto home = services_.homeDirectory();
     if (!home) return std::nullopt;
     std::string path = Url::fileURLWithPath(*home).appendingPathComponent(menuWordsPath).path();
-    auto contents = platform::FileManager::contentsAtPath(path);
+    // Read no further than the largest file whose words count: any larger one, however
+    // large, gives the built-in words without filling memory.
+    auto contents = platform::FileManager::contentsAtPath(path, VelnaroTitles::maxFileSize);
     if (!contents) return std::nullopt;
     return std::move(*contents);
 }

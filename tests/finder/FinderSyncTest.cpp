@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -217,6 +221,57 @@ TEST_F(FinderSyncTest, MenuWordsFileIsReadOnEveryRequest)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->items()[0]->title(), "Velnaro");
     EXPECT_EQ(submenuItems(*second), std::vector<std::string>{"5 Run an action\u2026"});
+}
+
+TEST_F(FinderSyncTest, MenuWordsFileCountsUpToItsSizeLimit)
+{
+    const std::string words = R"({"menu":"Velnaro Pro","titles":{}})";
+    const struct {
+        std::size_t size;
+        const char* menuTitle;
+    } rows[] = {{16384, "Velnaro Pro"}, {16385, "Velnaro"}};
+    select({"Folder"});
+    FinderSync extension = makeExtension();
+    for (const auto& row : rows) {
+        writeFile(menuWords(), words + std::string(row.size - words.size(), ' '));
+        auto menu = extension.menu(FIMenuKind::contextualMenuForItems);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->items()[0]->title(), row.menuTitle) << row.size;
+    }
+}
+
+TEST_F(FinderSyncTest, HugeMenuWordsFileGivesTheBuiltInWordsInASmallProcess)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs far more address space than the limit";
+#endif
+    select({"Folder"});
+    writeFile(menuWords(), "");
+    fs::resize_file(menuWords(), std::uintmax_t{6} << 30);  // sparse: no disk space taken
+    FinderSync extension = makeExtension();
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr rlim_t limit = rlim_t{512} << 20;
+        const rlimit addressSpace{limit, limit};
+        if (setrlimit(RLIMIT_AS, &addressSpace) != 0) _exit(126);
+        // The child never returns into the test runner, whatever the request throws.
+        try {
+            auto menu = extension.menu(FIMenuKind::contextualMenuForItems);
+            bool builtIn = menu && menu->items().at(0)->title() == "Velnaro" &&
+                           submenuItems(*menu) == std::vector<std::string>{"5 Run an action\u2026"};
+            _exit(builtIn ? 0 : 1);
+        } catch (const std::bad_alloc&) {
+            _exit(2);
+        } catch (...) {
+            _exit(3);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: other words, 2: out of memory, 3: another exception";
 }
 
 TEST_F(FinderSyncTest, DescribeReadsKindAndKeepsTheExtensionsCase)
