@@ -35,7 +35,11 @@ Bundle Bundle::atUrl(const Url& url) {
     return Bundle(url, std::move(dictionary));
 }
 
-Bundle Bundle::main() { return atUrl(bundleOfExecutable(Url::fileURLWithPath(ownExecutablePath()))); }
+Bundle Bundle::main() {
+    // The executable and its Info.plist are read once a process, like the platform does.
+    static const Bundle bundle = atUrl(bundleOfExecutable(Url::fileURLWithPath(ownExecutablePath())));
+    return bundle;
+}
 
 std::optional<Bundle> Bundle::containing(const void* address) {
     Dl_info info{};

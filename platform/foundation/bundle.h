@@ -16,7 +16,8 @@ public:
     // The bundle at URL; its Info.plist is read now (a missing or unreadable one
     // gives an empty information dictionary).
     static Bundle atUrl(const Url& url);
-    // The running executable's bundle: /proc/self/exe without Contents/MacOS/NAME.
+    // The running executable's bundle: /proc/self/exe without Contents/MacOS/NAME,
+    // with its Info.plist as it was read on the process's first call.
     static Bundle main();
     // The bundle of the loaded module (executable or shared library) that holds
     // ADDRESS, found through dladdr; none when no module holds it.
