@@ -53,12 +53,14 @@ PackResult pack(std::span<const std::uint8_t> rgba, std::uint32_t width, std::ui
 
   std::unique_ptr<ZSTD_CCtx, CctxFree> cctx(ZSTD_createCCtx());
   sys::invariant(cctx != nullptr, "zstd compress: no context");
-  std::vector<std::uint8_t> frame(ZSTD_compressBound(reduced.size()));
+  // Compressed into a scratch buffer of the bound; the result holds only the frame, so a
+  // page of many well-compressing images keeps no bound-sized buffers alive.
+  const std::size_t bound = ZSTD_compressBound(reduced.size());
+  auto scratch = std::make_unique_for_overwrite<std::uint8_t[]>(bound);
   std::size_t written =
-      ZSTD_compressCCtx(cctx.get(), frame.data(), frame.size(), reduced.data(), reduced.size(), 1);
+      ZSTD_compressCCtx(cctx.get(), scratch.get(), bound, reduced.data(), reduced.size(), 1);
   if (ZSTD_isError(written)) sys::fault(std::string("zstd compress: ") + ZSTD_getErrorName(written));
-  frame.resize(written);
-  return {channels, std::move(frame)};
+  return {channels, std::vector<std::uint8_t>(scratch.get(), scratch.get() + written)};
 }
 
 }  // namespace tessolk::px

@@ -98,6 +98,20 @@ TEST(PackAndUnpack, RoundTripsEveryChannelCount) {
   }
 }
 
+TEST(Pack, StoredBytesHoldOnlyTheFrame) {
+  // Uniform images compress to a few hundred bytes from a bound of megabytes.
+  for (int kind : {1, 4}) {
+    Bytes rgba(std::size_t{2048} * 2048 * 4, 128);
+    if (kind == 1) {
+      for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    }
+    const PackResult packed = pack(rgba, 2048, 2048);
+    EXPECT_EQ(packed.channels, kind);
+    EXPECT_LT(packed.bytes.size(), 4096u) << kind;
+    EXPECT_EQ(packed.bytes.capacity(), packed.bytes.size()) << kind << " channels";
+  }
+}
+
 TEST(PackDeathTest, InputOfTheWrongSizeIsAFault) {
   Bytes rgba(4 * 5);
   EXPECT_EXIT((void)pack(rgba, 2, 3), testing::ExitedWithCode(101), "not width x height");
