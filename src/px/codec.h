@@ -24,7 +24,8 @@ struct PackResult {
 
 // Stored bytes to width x height x 4 RGBA8 bytes. Fails with "raw length",
 // "channels", "frame size", "zstd: " and the library's error name, or "short frame".
-// Allocates only after the stored sizes have matched width x height.
+// Allocates only after the stored sizes have matched width x height. A decompression
+// context that cannot be made is a fault of the program.
 [[nodiscard]] std::expected<std::vector<std::uint8_t>, std::string> unpack(
     Encoding encoding, std::uint8_t channels, std::uint32_t width, std::uint32_t height,
     std::span<const std::uint8_t> stored);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "px/codec.h"
+#include "sys/fault.h"
 #include "sys/huge_pages.h"
 
 namespace tessolk::px {
@@ -101,7 +102,8 @@ std::expected<std::vector<std::uint8_t>, std::string> unpack(
     return std::unexpected("frame size");
 
   std::unique_ptr<ZSTD_DCtx, DctxFree> dctx(ZSTD_createDCtx());
-  if (!dctx) return std::unexpected("zstd: no context");
+  // Out of memory, not a damaged picture.
+  sys::invariant(dctx != nullptr, "zstd decompress: no context");
   // One buffer of the final size; fewer channels are decompressed into its tail and
   // widened forward in place.
   std::vector<Byte> rgba = sys::filled_vector<Byte>(static_cast<std::size_t>(*rgba_len));
