@@ -37,9 +37,10 @@ void VelnaroDockTile::setDockTile(std::shared_ptr<platform::NSDockTile> dockTile
         return;
     }
     if (!observer) {
-        // Weak, so that a notification arriving after the instance is gone does nothing.
+        // Weak, so that a notification arriving after the instance is gone does nothing;
+        // an instance that no shared_ptr owns gives an empty one, which reaches nothing.
         const std::weak_ptr<VelnaroDockTile> weakSelf =
-            std::static_pointer_cast<VelnaroDockTile>(shared_from_this());
+            std::static_pointer_cast<VelnaroDockTile>(weak_from_this().lock());
         observer = center.addObserverForName(std::string(velnaroNote), std::nullopt,
                                              platform::NSOperationQueue::mainQueue(),
                                              [weakSelf](const platform::NSNotification&) {
