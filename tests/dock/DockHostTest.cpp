@@ -104,6 +104,15 @@ TEST_F(DockHostTest, TheQueueIsDrainedAtTheEndOfInput) {
     EXPECT_EQ(host.out, "display stock\ndisplay stock\n");
 }
 
+TEST_F(DockHostTest, CommandsEndingInCarriageReturnsAreTheSameCommands) {
+    const HostRun host = run("tile 4 4\r\n\r\n  \r\nnotify com.korvidane.velnaro.appIconChanged \r\nrender " +
+                             out("a.png") + "\r\nuntile\r");
+    EXPECT_EQ(host.status, 0);
+    EXPECT_EQ(host.out, "display stock\ndisplay stock\n");
+    EXPECT_EQ(host.err, "");
+    EXPECT_TRUE(std::filesystem::exists(world.root() / "a.png"));
+}
+
 TEST_F(DockHostTest, MalformedArgumentsGiveTheUsage) {
     for (const auto& arguments : {std::vector<std::string>{}, {world.pluginBundle().string(), "extra"}, {""}}) {
         const HostRun host = dock_test::runHost(arguments, "tile 4 4\n", world.root());

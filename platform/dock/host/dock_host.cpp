@@ -119,6 +119,8 @@ int runDockHost(std::span<const std::string_view> arguments, std::istream& in, s
     DockHost host(std::move(*plugIn), out, err);
     std::string line;
     while (std::getline(in, line)) {
+        // Lines of a file written with CR LF line ends.
+        if (line.ends_with('\r')) line.pop_back();
         if (trimmed(line).empty()) continue;
         std::optional<int> status;
         mainQueue->addOperationWithBlock([&] { status = host.run(trimmed(line)); });
