@@ -240,7 +240,9 @@ TEST(Grid, DirectCheckRejectsGridSizesOutOfRange) {
   EXPECT_EQ(outcome(rich_page().check_grid()), "ok");
 }
 
-// Boxes that validate() would have refused still only fail the grid.
+// check_grid relies on the box rules that validate() checks before it: called alone on
+// boxes those rules refuse, it stays within its counters and fails these ones (a box
+// inverted across only one cell boundary, listed in no cell, may pass).
 TEST(Grid, DirectCheckOfBrokenBoxes) {
   const float NaN = std::numeric_limits<float>::quiet_NaN();
   for (const Box& box : {Box{50, 90, 10, 5}, Box{NaN, NaN, NaN, NaN}, Box{-INF, 10, INF, 20}}) {
